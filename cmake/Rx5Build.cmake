@@ -1,0 +1,28 @@
+# Project-wide compiler settings: warnings, sanitizers and the header-only Asio target.
+
+option(RX5_WARNINGS_AS_ERRORS "Treat compiler warnings in our code as errors" ON)
+set(RX5_SANITIZE "" CACHE STRING "Sanitizers to build with (address;undefined or thread)")
+
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(RX5_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
+
+if(RX5_SANITIZE)
+    list(JOIN RX5_SANITIZE "," rx5_sanitizers)
+    add_compile_options(-fsanitize=${rx5_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${rx5_sanitizers})
+    if("thread" IN_LIST RX5_SANITIZE)
+        # GCC warns that std::atomic_thread_fence (used inside Asio) is invisible to TSan; the
+        # fences there pair with atomics that TSan does see.
+        add_compile_options(-Wno-tsan)
+    endif()
+endif()
+
+# Debian's libasio-dev is the standalone Asio: header only, no Boost.
+find_path(RX5_ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(rx5_asio INTERFACE)
+target_include_directories(rx5_asio SYSTEM INTERFACE "${RX5_ASIO_INCLUDE_DIR}")
+target_compile_definitions(rx5_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(rx5_asio INTERFACE Threads::Threads)
+add_library(rx5::asio ALIAS rx5_asio)

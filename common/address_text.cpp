@@ -1,0 +1,70 @@
+#include "common/address_text.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace rx5 {
+
+std::string formatIpv4(std::span<const std::uint8_t, 4> bytes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+    return text;
+}
+
+std::string formatMac(std::span<const std::uint8_t, 6> bytes) {
+    char text[18];
+    std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", bytes[0], bytes[1], bytes[2],
+                  bytes[3], bytes[4], bytes[5]);
+    return text;
+}
+
+std::optional<std::array<std::uint8_t, 4>> parseIpv4(std::string_view text) {
+    std::array<std::uint8_t, 4> bytes{};
+    const char* pos = text.data();
+    const char* end = text.data() + text.size();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            if (pos == end || *pos != '.') {
+                return std::nullopt;
+            }
+            ++pos;
+        }
+        const char* digitsEnd = pos;
+        while (digitsEnd != end && digitsEnd - pos < 3 && *digitsEnd >= '0' && *digitsEnd <= '9') {
+            ++digitsEnd;
+        }
+        unsigned value = 0;
+        auto [next, error] = std::from_chars(pos, digitsEnd, value);
+        if (error != std::errc{} || next != digitsEnd || value > 255) {
+            return std::nullopt;
+        }
+        bytes[i] = static_cast<std::uint8_t>(value);
+        pos = next;
+    }
+    if (pos != end) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text) {
+    std::array<std::uint8_t, 6> bytes{};
+    if (text.size() != 17) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t at = i * 3;
+        if (i > 0 && text[at - 1] != '-' && text[at - 1] != ':') {
+            return std::nullopt;
+        }
+        unsigned value = 0;
+        auto [next, error] = std::from_chars(text.data() + at, text.data() + at + 2, value, 16);
+        if (error != std::errc{} || next != text.data() + at + 2) {
+            return std::nullopt;
+        }
+        bytes[i] = static_cast<std::uint8_t>(value);
+    }
+    return bytes;
+}
+
+}  // namespace rx5
