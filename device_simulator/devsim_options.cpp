@@ -1,0 +1,339 @@
+#include "device_simulator/devsim_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace devsim {
+
+namespace {
+
+// A text field of the setting datagram is 16 bytes with its terminating NUL.
+constexpr std::size_t kMaxLoginBytes = 15;
+constexpr double kMaxDurationSeconds = 1e7;
+
+// The fault switches, each a flag without value.
+struct FaultFlag {
+    std::string_view name;
+    bool UdpFaults::*field;
+};
+
+constexpr std::array kFaultFlags{
+    FaultFlag{"--duplicate-replies", &UdpFaults::duplicateReplies},
+    FaultFlag{"--wrong-header", &UdpFaults::wrongHeader},
+    FaultFlag{"--empty-datagram", &UdpFaults::emptyDatagram},
+    FaultFlag{"--short-reply", &UdpFaults::shortReply},
+    FaultFlag{"--long-reply", &UdpFaults::longReply},
+    FaultFlag{"--nonzero-byte1", &UdpFaults::nonZeroByte1},
+    FaultFlag{"--silent", &UdpFaults::silent},
+    FaultFlag{"--busy", &UdpFaults::busy},
+};
+
+bool isDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A decimal number without sign, spaces or leading "+", at most max.
+std::optional<std::uint64_t> parseCount(std::string_view text, std::uint64_t max) {
+    if (!isDigits(text)) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Seconds as "5", "0.5" or "2.25"; more than zero.
+std::optional<std::chrono::milliseconds> parseDuration(std::string_view text) {
+    const auto dot = text.find('.');
+    const auto whole = text.substr(0, dot);
+    const auto fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    if (!isDigits(whole) || (dot != std::string_view::npos && !isDigits(fraction))) {
+        return std::nullopt;
+    }
+    double seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc{} || end != text.data() + text.size() || !(seconds > 0) ||
+        seconds > kMaxDurationSeconds) {
+        return std::nullopt;
+    }
+    const auto ms = std::max<long long>(1, std::llround(seconds * 1000.0));
+    return std::chrono::milliseconds(ms);
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+        if (at == std::string_view::npos) {
+            return parts;
+        }
+        start = at + 1;
+    }
+}
+
+// --device MAC,IP,MASK[,LOGIN,PASSWORD]; the device data comes from the generated device of the
+// same position, so every device still has distinct data.
+std::optional<SimulatedDevice> parseDevice(std::string_view text, std::size_t index,
+                                           std::string& error) {
+    const auto parts = split(text, ',');
+    if (parts.size() != 3 && parts.size() != 5) {
+        error = "--device takes MAC,IP,MASK or MAC,IP,MASK,LOGIN,PASSWORD: \"" + std::string(text) +
+                "\"";
+        return std::nullopt;
+    }
+    SimulatedDevice device = makeDevices(index + 1).back();
+    const auto mac = parseMac(parts[0]);
+    const auto ip = parseIpv4(parts[1]);
+    const auto mask = parseIpv4(parts[2]);
+    if (!mac) {
+        error = "--device: bad MAC address \"" + std::string(parts[0]) + "\"";
+        return std::nullopt;
+    }
+    if (!ip) {
+        error = "--device: bad IP address \"" + std::string(parts[1]) + "\"";
+        return std::nullopt;
+    }
+    if (!mask) {
+        error = "--device: bad subnet mask \"" + std::string(parts[2]) + "\"";
+        return std::nullopt;
+    }
+    device.mac = *mac;
+    device.ip = *ip;
+    device.mask = *mask;
+    if (parts.size() == 5) {
+        if (parts[3].size() > kMaxLoginBytes || parts[4].size() > kMaxLoginBytes) {
+            error = "--device: login ID and password are at most 15 bytes each";
+            return std::nullopt;
+        }
+        device.loginId = std::string(parts[3]);
+        device.password = std::string(parts[4]);
+    }
+    return device;
+}
+
+// A test tool: it serves loopback (and network namespaces, where 0.0.0.0 is the namespace's own)
+// unless the user asks for more.
+bool isLoopbackOrAny(const std::array<std::uint8_t, 4>& address) {
+    return address[0] == 127 || address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
+}
+
+}  // namespace
+
+DevsimParseResult parseDevsimOptions(const std::vector<std::string>& args) {
+    DevsimParseResult result;
+    DevsimOptions& options = result.options;
+    options.udp.listenPort = kDefaultUdpPort;
+    options.udp.listenAddress = "0.0.0.0";
+    std::size_t deviceCount = kDefaultDeviceCount;
+    std::vector<SimulatedDevice> explicitDevices;
+    bool allowAnyAddress = false;
+
+    const auto fail = [&](std::string message) {
+        result.ok = false;
+        result.error = std::move(message);
+        return result;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        // "--name value" and "--name=value" are the same.
+        std::string_view name = args[i];
+        std::optional<std::string_view> value;
+        if (name.starts_with("--")) {
+            if (const auto eq = name.find('='); eq != std::string_view::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+        }
+        const auto takeValue = [&]() -> std::optional<std::string_view> {
+            if (value) {
+                return value;
+            }
+            if (i + 1 < args.size()) {
+                return std::string_view(args[++i]);
+            }
+            return std::nullopt;
+        };
+        const auto isFlag = [&](std::string_view flag) { return name == flag; };
+
+        if (const auto* fault = std::find_if(kFaultFlags.begin(), kFaultFlags.end(),
+                                             [&](const FaultFlag& f) { return f.name == name; });
+            fault != kFaultFlags.end()) {
+            if (value) {
+                return fail(std::string(name) + " takes no value");
+            }
+            options.udp.faults.*(fault->field) = true;
+        } else if (isFlag("--help") || isFlag("-h")) {
+            if (value) {
+                return fail("--help takes no value");
+            }
+            options.help = true;
+        } else if (isFlag("--allow-any-address")) {
+            if (value) {
+                return fail("--allow-any-address takes no value");
+            }
+            allowAnyAddress = true;
+        } else if (isFlag("--udp-port")) {
+            const auto text = takeValue();
+            if (!text) {
+                return fail("--udp-port needs a port number");
+            }
+            const auto port = parseCount(*text, 65535);
+            if (!port) {
+                return fail("--udp-port: not a port number (0 to 65535): \"" + std::string(*text) +
+                            "\"");
+            }
+            options.udp.listenPort = static_cast<std::uint16_t>(*port);
+        } else if (isFlag("--address")) {
+            const auto text = takeValue();
+            if (!text) {
+                return fail("--address needs an IPv4 address");
+            }
+            if (!parseIpv4(*text)) {
+                return fail("--address: not an IPv4 address: \"" + std::string(*text) + "\"");
+            }
+            options.udp.listenAddress = std::string(*text);
+        } else if (isFlag("--devices")) {
+            const auto text = takeValue();
+            if (!text) {
+                return fail("--devices needs a number");
+            }
+            const auto count = parseCount(*text, kMaxDeviceCount);
+            if (!count) {
+                return fail("--devices: not a number from 0 to " + std::to_string(kMaxDeviceCount) +
+                            ": \"" + std::string(*text) + "\"");
+            }
+            deviceCount = static_cast<std::size_t>(*count);
+        } else if (isFlag("--device")) {
+            const auto text = takeValue();
+            if (!text) {
+                return fail("--device needs MAC,IP,MASK[,LOGIN,PASSWORD]");
+            }
+            std::string error;
+            auto device = parseDevice(*text, explicitDevices.size(), error);
+            if (!device) {
+                return fail(error);
+            }
+            explicitDevices.push_back(std::move(*device));
+        } else if (isFlag("--duration")) {
+            const auto text = takeValue();
+            if (!text) {
+                return fail("--duration needs a number of seconds");
+            }
+            const auto duration = parseDuration(*text);
+            if (!duration) {
+                return fail("--duration: not a positive number of seconds: \"" +
+                            std::string(*text) + "\"");
+            }
+            options.duration = *duration;
+        } else {
+            return fail("unknown option \"" + args[i] + "\"");
+        }
+    }
+
+    const auto address = parseIpv4(options.udp.listenAddress);
+    if (!allowAnyAddress && !isLoopbackOrAny(*address)) {
+        return fail("--address " + options.udp.listenAddress +
+                    " is outside 127.0.0.0/8; add --allow-any-address to use it");
+    }
+    options.udp.devices =
+        explicitDevices.empty() ? makeDevices(deviceCount) : std::move(explicitDevices);
+    result.ok = true;
+    return result;
+}
+
+std::string devsimUsage() {
+    return "Usage: rx5-devsim [OPTION]...\n"
+           "A simulated RX-5 (one or more devices) for tests and demos: answers the UDP search\n"
+           "and basic setting datagrams.\n"
+           "\n"
+           "  --udp-port N          UDP port to listen on (default 62102; 0 = any free port)\n"
+           "  --address A           IPv4 address to bind (default 0.0.0.0); only 0.0.0.0 and\n"
+           "                        127.0.0.0/8 unless --allow-any-address is given\n"
+           "  --allow-any-address   allow --address outside loopback (namespaces, own networks)\n"
+           "  --devices N           number of generated devices (default 3, at most 10000)\n"
+           "  --device MAC,IP,MASK[,LOGIN,PASSWORD]\n"
+           "                        a device of your own (repeatable; replaces the generated\n"
+           "                        ones); MAC as xx-xx-xx-xx-xx-xx or xx:xx:xx:xx:xx:xx; login\n"
+           "                        default vyx-user, password default qmr-tulvex\n"
+           "  --duration SECONDS    end after that long (default: run until SIGINT or SIGTERM)\n"
+           "\n"
+           "Faults (each changes every reply):\n"
+           "  --duplicate-replies   each search reply is sent twice\n"
+           "  --wrong-header        byte 3 of each search reply is 0x02\n"
+           "  --empty-datagram      one empty datagram before the search replies\n"
+           "  --short-reply         each search reply is the 4 bytes 05 00 10 01\n"
+           "  --long-reply          each search reply is 200 bytes (the rest 0xEE)\n"
+           "  --nonzero-byte1       byte 1 of each search reply is 0x5A\n"
+           "  --silent              no reply to anything; settings are not applied\n"
+           "  --busy                settings are answered 0xFE and not applied\n"
+           "\n"
+           "  --help                show this text\n"
+           "\n"
+           "The first line printed is \"rx5-devsim: listening on udp port N (K devices)\", then\n"
+           "one line \"  MAC IP MASK\" per device. Usage errors end with status 2.\n";
+}
+
+std::string macText(const std::array<std::uint8_t, 6>& mac) {
+    char text[18];
+    std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", mac[0], mac[1], mac[2],
+                  mac[3], mac[4], mac[5]);
+    return text;
+}
+
+std::string ipText(const std::array<std::uint8_t, 4>& address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
+    return text;
+}
+
+std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text) {
+    if (text.size() != 17) {
+        return std::nullopt;
+    }
+    const char separator = text[2];
+    if (separator != '-' && separator != ':') {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 6> mac{};
+    for (std::size_t k = 0; k < mac.size(); ++k) {
+        const auto part = text.substr(k * 3, 2);
+        if (k > 0 && text[k * 3 - 1] != separator) {
+            return std::nullopt;
+        }
+        if (part.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::from_chars(part.data(), part.data() + part.size(), mac[k], 16);
+    }
+    return mac;
+}
+
+std::optional<std::array<std::uint8_t, 4>> parseIpv4(std::string_view text) {
+    const auto parts = split(text, '.');
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 4> address{};
+    for (std::size_t k = 0; k < address.size(); ++k) {
+        // No leading zeros: "010" reads as octal in some tools and decimal in others.
+        if (parts[k].size() > 3 || (parts[k].size() > 1 && parts[k][0] == '0')) {
+            return std::nullopt;
+        }
+        const auto number = parseCount(parts[k], 255);
+        if (!number) {
+            return std::nullopt;
+        }
+        address[k] = static_cast<std::uint8_t>(*number);
+    }
+    return address;
+}
+
+}  // namespace devsim

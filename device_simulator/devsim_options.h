@@ -1,0 +1,53 @@
+#pragma once
+
+// Command-line options of the program rx5-devsim. Each side of the simulated device (UDP now;
+// HTTP and FTP later) adds its options here: a field in DevsimOptions, a line in the usage text
+// and a case in parseDevsimOptions().
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device_simulator/udp_device.h"
+
+namespace devsim {
+
+inline constexpr std::uint16_t kDefaultUdpPort = 62102;
+inline constexpr std::size_t kDefaultDeviceCount = 3;
+inline constexpr std::size_t kMaxDeviceCount = 10000;
+
+struct DevsimOptions {
+    bool help = false;  // --help: print the usage text and end
+    // The UDP side: listen port and address, the devices (generated or from --device) and the
+    // fault switches.
+    UdpDeviceOptions udp;
+    // --duration: end after this long; empty means run until SIGINT or SIGTERM.
+    std::optional<std::chrono::milliseconds> duration;
+};
+
+// The outcome of parsing: options, or the text of a usage error (exit status 2).
+struct DevsimParseResult {
+    bool ok = false;
+    DevsimOptions options;
+    std::string error;  // set when ok is false; one line, without the program name
+};
+
+// Parses the arguments after the program name. Never exits or prints.
+DevsimParseResult parseDevsimOptions(const std::vector<std::string>& args);
+
+// The text printed for --help, ending in a newline.
+std::string devsimUsage();
+
+// Texts of the device list the program prints: "00-80-92-00-00-01", "10.0.0.1".
+std::string macText(const std::array<std::uint8_t, 6>& mac);
+std::string ipText(const std::array<std::uint8_t, 4>& address);
+
+// Parsers of the text forms; empty on any malformed text. A MAC takes - or : as separator.
+std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text);
+std::optional<std::array<std::uint8_t, 4>> parseIpv4(std::string_view text);
+
+}  // namespace devsim

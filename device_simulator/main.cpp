@@ -1,0 +1,70 @@
+// rx5-devsim: a simulated RX-5 on loopback for tests, demos and benchmarks.
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <asio.hpp>
+
+#include "device_simulator/devsim_options.h"
+#include "device_simulator/udp_device.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = devsim::parseDevsimOptions(args);
+    if (!parsed.ok) {
+        std::cerr << "rx5-devsim: " << parsed.error << "\n"
+                  << "Try 'rx5-devsim --help' for more information.\n";
+        return kExitUsage;
+    }
+    if (parsed.options.help) {
+        std::cout << devsim::devsimUsage() << std::flush;
+        return 0;
+    }
+
+    // The signals are caught before the first line is printed: a script that reads the port and
+    // then sends SIGTERM must always see a clean end.
+    asio::io_context io;
+    asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const std::error_code& ec, int) {
+        if (!ec) {
+            io.stop();
+        }
+    });
+    asio::steady_timer deadline(io);
+    if (parsed.options.duration) {
+        deadline.expires_after(*parsed.options.duration);
+        deadline.async_wait([&](const std::error_code& ec) {
+            if (!ec) {
+                io.stop();
+            }
+        });
+    }
+
+    devsim::UdpDevice device(parsed.options.udp);
+    if (!device.listening()) {
+        std::cerr << "rx5-devsim: " << device.errorText() << "\n";
+        return kExitFailure;
+    }
+
+    const auto devices = device.devices();
+    std::cout << "rx5-devsim: listening on udp port " << device.port() << " (" << devices.size()
+              << " devices)" << std::endl;
+    for (const auto& d : devices) {
+        std::cout << "  " << devsim::macText(d.mac) << " " << devsim::ipText(d.ip) << " "
+                  << devsim::ipText(d.mask) << "\n";
+    }
+    std::cout << std::flush;
+
+    io.run();
+    return 0;
+}

@@ -1,0 +1,240 @@
+#include "device_simulator/udp_device.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <asio.hpp>
+
+#include "device_simulator/udp_wire.h"
+
+namespace devsim {
+
+namespace {
+
+using asio::ip::udp;
+
+// Largest UDP payload; whatever arrives is read whole and judged by its own length.
+constexpr std::size_t kReceiveBufferSize = 65536;
+
+// makeDevices: hosts .1 to .250 of each 10.0.x.0 block, so no address ends in 0 or 255 (the
+// search page's base-255 sort key would make 10.0.0.255 and 10.0.1.0 equal).
+constexpr std::size_t kHostsPerBlock = 250;
+constexpr std::size_t kWideMaskEvery = 7;
+
+}  // namespace
+
+struct UdpDevice::Impl {
+    explicit Impl(UdpDeviceOptions options)
+        : m_devices(std::move(options.devices)), m_faults(options.faults) {
+        std::error_code ec;
+        const auto address = asio::ip::make_address(options.listenAddress, ec);
+        if (ec) {
+            m_error = "invalid listen address \"" + options.listenAddress + "\": " + ec.message();
+            return;
+        }
+        const udp::endpoint local(address, options.listenPort);
+        // No SO_REUSEADDR: a port held by another program must fail to bind, as on a device.
+        m_socket.open(local.protocol(), ec);
+        if (!ec) {
+            m_socket.bind(local, ec);
+        }
+        if (!ec) {
+            m_localPort = m_socket.local_endpoint(ec).port();
+        }
+        if (ec) {
+            m_error = "cannot bind udp " + options.listenAddress + ":" +
+                      std::to_string(options.listenPort) + ": " + ec.message();
+            m_socket.close(ec);
+            m_localPort = 0;
+            return;
+        }
+        startReceive();
+        m_thread = std::thread([this] { m_io.run(); });
+    }
+
+    ~Impl() {
+        m_io.stop();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void startReceive() {
+        m_socket.async_receive_from(asio::buffer(m_buffer), m_sender,
+                                    [this](const std::error_code& ec, std::size_t size) {
+                                        if (ec == asio::error::operation_aborted) {
+                                            return;
+                                        }
+                                        if (!ec) {
+                                            handleDatagram(std::span(m_buffer.data(), size));
+                                        }
+                                        startReceive();
+                                    });
+    }
+
+    void handleDatagram(wire::Bytes datagram) {
+        if (wire::isSearchRequest(datagram)) {
+            handleSearch();
+        } else if (wire::isSettingDatagram(datagram)) {
+            handleSetting(datagram);
+        }
+        // Anything else (including other devices' replies) is not this device's business.
+    }
+
+    void handleSearch() {
+        m_searchRequests.fetch_add(1, std::memory_order_relaxed);
+        UdpFaults burstFaults;
+        std::vector<std::vector<std::uint8_t>> replies;
+        {
+            const std::lock_guard lock(m_mutex);
+            burstFaults = m_faults;
+            if (burstFaults.silent) {
+                return;
+            }
+            replies.reserve(m_devices.size());
+            for (const auto& device : m_devices) {
+                replies.push_back(wire::searchReply(device, burstFaults));
+            }
+        }
+        // One burst, back to back, as a segment full of devices answers at once.
+        if (burstFaults.emptyDatagram) {
+            send({});
+        }
+        for (const auto& reply : replies) {
+            send(reply);
+            if (burstFaults.duplicateReplies) {
+                send(reply);
+            }
+        }
+    }
+
+    void handleSetting(wire::Bytes datagram) {
+        std::uint8_t result = wire::kResultDone;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_settings.emplace_back(datagram.begin(), datagram.end());
+            const auto request = wire::parseSetting(datagram);
+            // A silent device neither answers nor changes: it is as if it never heard.
+            if (!request || m_faults.silent) {
+                return;
+            }
+            const auto device =
+                std::find_if(m_devices.begin(), m_devices.end(),
+                             [&](const SimulatedDevice& d) { return d.mac == request->mac; });
+            if (device == m_devices.end()) {
+                return;  // addressed to another device on the segment
+            }
+            if (m_faults.busy) {
+                result = wire::kResultBusy;
+            } else if (request->loginId != device->loginId ||
+                       request->password != device->password) {
+                result = wire::kResultWrongLogin;
+            } else {
+                device->ip = request->ip;
+                device->mask = request->mask;
+                device->deviceData = request->deviceData;
+            }
+        }
+        send(wire::settingReply(result));
+    }
+
+    // Synchronous send from the io thread: a reply burst leaves as fast as the socket takes it.
+    // A failed send is a lost datagram, as on a real segment.
+    void send(std::span<const std::uint8_t> datagram) {
+        std::error_code ec;
+        m_socket.send_to(asio::buffer(datagram.data(), datagram.size()), m_sender, 0, ec);
+    }
+
+    asio::io_context m_io;
+    udp::socket m_socket{m_io};
+    std::uint16_t m_localPort = 0;  // set in the constructor, then constant
+    std::string m_error;            // set in the constructor, then constant
+
+    // Used by the io thread only.
+    std::array<std::uint8_t, kReceiveBufferSize> m_buffer{};
+    udp::endpoint m_sender;
+
+    std::atomic<std::size_t> m_searchRequests{0};
+
+    mutable std::mutex m_mutex;  // guards m_devices, m_faults and m_settings
+    std::vector<SimulatedDevice> m_devices;
+    UdpFaults m_faults;
+    std::vector<std::vector<std::uint8_t>> m_settings;
+
+    std::thread m_thread;  // runs m_io; started last, joined first
+};
+
+UdpDevice::UdpDevice(UdpDeviceOptions options)
+    : m_impl(std::make_unique<Impl>(std::move(options))) {}
+
+UdpDevice::~UdpDevice() = default;
+
+std::uint16_t UdpDevice::port() const {
+    return m_impl->m_localPort;
+}
+
+bool UdpDevice::listening() const {
+    return m_impl->m_error.empty();
+}
+
+std::string UdpDevice::errorText() const {
+    return m_impl->m_error;
+}
+
+void UdpDevice::setFaults(const UdpFaults& faults) {
+    const std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_faults = faults;
+}
+
+std::vector<SimulatedDevice> UdpDevice::devices() const {
+    const std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_devices;
+}
+
+std::vector<std::vector<std::uint8_t>> UdpDevice::receivedSettings() const {
+    const std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_settings;
+}
+
+std::size_t UdpDevice::searchRequestsReceived() const {
+    return m_impl->m_searchRequests.load(std::memory_order_relaxed);
+}
+
+std::vector<SimulatedDevice> makeDevices(std::size_t count) {
+    std::vector<SimulatedDevice> devices(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& device = devices[i];
+        const std::size_t serial = i + 1;
+        device.mac = {0x00,
+                      0x80,
+                      0x92,
+                      static_cast<std::uint8_t>(serial >> 16),
+                      static_cast<std::uint8_t>(serial >> 8),
+                      static_cast<std::uint8_t>(serial)};
+        const std::size_t block = i / kHostsPerBlock;
+        device.ip = {10, static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block),
+                     static_cast<std::uint8_t>(i % kHostsPerBlock + 1)};
+        if (i % kWideMaskEvery == kWideMaskEvery - 1) {
+            device.mask = {255, 255, 0, 0};
+        } else {
+            device.mask = {255, 255, 255, 0};
+        }
+        // The index in the first two bytes keeps every block distinct; the rest looks lived-in.
+        device.deviceData[0] = static_cast<std::uint8_t>(i >> 8);
+        device.deviceData[1] = static_cast<std::uint8_t>(i);
+        for (std::size_t k = 2; k < device.deviceData.size(); ++k) {
+            device.deviceData[k] = static_cast<std::uint8_t>(i * 131 + k * 29 + 7);
+        }
+    }
+    return devices;
+}
+
+}  // namespace devsim
