@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "settings_utility/discovery/device_table.h"
+
+namespace rx5::discovery {
+
+// True when the dotted address and mask give a usable host address: every number at most 255,
+// neither text all zeros, and the host part neither all ones nor all zeros. The mask is not
+// required to be contiguous, and a first number 0 is allowed.
+bool CheckIpAndMask(std::string_view ipText, std::string_view maskText);
+
+inline constexpr std::string_view kIpAddressError = "IP Address Error";
+inline constexpr std::string_view kAddressSettingError = "Address Setting Error";
+inline constexpr std::string_view kSameIpExists = "The same IP address already exists.";
+
+// What the "Network Settings" dialog's address fields hold when "Send" is pressed, blank parts
+// read as 0.
+struct SettingEntry {
+    std::array<std::uint8_t, 4> ip{};
+    std::array<std::uint8_t, 4> mask{};
+};
+
+// The dialog's checks in their order; the message of the first that fails, or nothing.
+// Every entry of the last search other than the selected one must keep its own address.
+std::optional<std::string_view> checkSettingEntry(const SettingEntry& entry,
+                                                  const DeviceTable& table);
+
+// Writes the accepted address and mask into the selected device's record.
+void applySettingEntry(const SettingEntry& entry, DeviceTable& table);
+
+}  // namespace rx5::discovery

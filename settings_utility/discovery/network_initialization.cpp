@@ -1,0 +1,233 @@
+#include "settings_utility/discovery/network_initialization.h"
+
+#include <array>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace rx5::discovery {
+namespace {
+
+std::string findCommandError(const CInitSock::SendResult& result) {
+    char text[640];
+    std::snprintf(text, sizeof text, "Find Command Err rtn = %lld, pszError = %s", result.bytesSent,
+                  result.errorText.c_str());
+    return text;
+}
+
+}  // namespace
+
+NetworkInitialization::NetworkInitialization(Prompter& prompter, Options options, QObject* parent)
+    : QObject(parent), m_prompter(prompter), m_options(std::move(options)) {
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(m_options.searchDuration);
+    connect(&m_searchTimer, &QTimer::timeout, this, &NetworkInitialization::finishSearch);
+}
+
+NetworkInitialization::~NetworkInitialization() = default;
+
+void NetworkInitialization::startSearch() {
+    if (m_mode == SearchMode::Searching) {
+        return;
+    }
+    m_mode = SearchMode::Searching;
+    if (!openSocket()) {
+        m_mode = SearchMode::Idle;
+        return;
+    }
+    m_table.clear();
+    const SearchRequest request = searchRequest();
+    const auto sent = m_socket->sendTo(request, m_options.broadcastAddress, m_sendPort);
+    if (sent.bytesSent != static_cast<long long>(request.size())) {
+        m_prompter.show(findCommandError(sent), PromptIcon::Warning);
+        releaseSocket();
+        m_mode = SearchMode::Idle;
+        return;
+    }
+    m_searchTimer.start();
+    m_resultList.clear();
+    emit searchStarted();
+}
+
+bool NetworkInitialization::openSocket() {
+    // A setting exchange whose device never answered still holds the receive port; a new
+    // exchange takes its place rather than failing to bind.
+    releaseSocket();
+    std::unique_ptr<CInitSock> socket(new (std::nothrow) CInitSock);
+    if (!socket) {
+        m_prompter.show("Sock Alloc Err!!", PromptIcon::Warning);
+        return false;
+    }
+    if (!socket->open(m_receivePort)) {
+        socket.reset();
+        m_prompter.show("Create Err!!", PromptIcon::Warning);
+        return false;
+    }
+    if (!socket->permitBroadcast()) {
+        socket.reset();
+        m_prompter.show("Sock Opt Err!!", PromptIcon::Warning);
+        return false;
+    }
+    connect(socket.get(), &QUdpSocket::readyRead, this, &NetworkInitialization::onDatagramReady);
+    m_socket = std::move(socket);
+    return true;
+}
+
+void NetworkInitialization::releaseSocket(const CInitSock* expected) {
+    if (!m_socket || (expected && m_socket.get() != expected)) {
+        return;
+    }
+    m_socket->disconnect(this);
+    m_socket->close();
+    if (m_receiveDepth > 0) {
+        m_releasedSockets.push_back(std::move(m_socket));
+    }
+    m_socket.reset();
+}
+
+void NetworkInitialization::onDatagramReady() {
+    if (!m_socket) {
+        return;
+    }
+    ++m_receiveDepth;
+    switch (m_mode) {
+        case SearchMode::Searching:
+            receiveSearchReply();
+            break;
+        case SearchMode::Setting:
+            receiveSettingReply();
+            break;
+        case SearchMode::Idle:
+            break;
+    }
+    // The socket whose signal is being delivered must outlive this call: sockets released
+    // while a handler ran are deleted once the event loop has the control back.
+    if (--m_receiveDepth == 0) {
+        for (auto& socket : m_releasedSockets) {
+            socket->setParent(this);
+            socket.release()->deleteLater();
+        }
+        m_releasedSockets.clear();
+    }
+}
+
+void NetworkInitialization::receiveSearchReply() {
+    DeviceInfo reply;  // zero-filled: a failed read leaves a buffer that fails the header test
+    const qint64 length =
+        m_socket->readDatagram(reinterpret_cast<char*>(reply.bytes.data()), kDeviceInfoSize);
+    if (length == 0) {
+        releaseSocket();
+        m_prompter.show("Search Failure(Reception Error)", PromptIcon::Warning);
+        return;
+    }
+    if (!hasSearchReplyHeader(reply.bytes)) {
+        m_prompter.show("Data Header Error", PromptIcon::Warning);
+        return;
+    }
+    // A full table drops further devices without a message; the search ends at its timer.
+    if (m_table.isRepeat(reply) || !m_table.add(reply)) {
+        return;
+    }
+    m_resultList.insertAtTop(reply);
+    emit deviceFound(m_table.count() - 1);
+}
+
+void NetworkInitialization::finishSearch() {
+    releaseSocket();
+    m_searchTimer.stop();
+    m_mode = SearchMode::Idle;
+    m_table.sortByKey();
+    m_resultList.clear();
+    for (int index = 0; index < m_table.count(); ++index) {
+        m_resultList.insertAtTop(m_table.at(index));
+    }
+    emit searchFinished();
+}
+
+bool NetworkInitialization::selectByMacText(std::string_view macText) {
+    const auto index = m_table.findByMacText(macText, m_resultList.rowCount());
+    if (!index) {
+        return false;
+    }
+    m_table.select(*index);
+    return true;
+}
+
+std::optional<std::string_view> NetworkInitialization::acceptSettingEntry(
+    const SettingEntry& entry, std::string_view loginIdCp932, std::string_view passwordCp932) {
+    if (const auto failure = checkSettingEntry(entry, m_table)) {
+        m_prompter.show(std::string(*failure), PromptIcon::Warning);
+        return failure;
+    }
+    applySettingEntry(entry, m_table);
+    m_login.fill(loginIdCp932, passwordCp932);
+    return std::nullopt;
+}
+
+SettingStart NetworkInitialization::startSetting() {
+    if (m_mode == SearchMode::Searching) {
+        return SettingStart::Refused;
+    }
+    m_mode = SearchMode::Setting;
+    if (!openSocket()) {
+        return SettingStart::Failed;
+    }
+    const SettingDatagram datagram = settingDatagram(m_table.selected(), m_login);
+    const auto sent = m_socket->sendTo(datagram, m_options.broadcastAddress, m_sendPort);
+    if (sent.bytesSent != static_cast<long long>(datagram.size())) {
+        m_prompter.show(findCommandError(sent), PromptIcon::Warning);
+        releaseSocket();
+        return SettingStart::Failed;
+    }
+    m_resultShown = false;
+    return SettingStart::Sent;
+}
+
+void NetworkInitialization::receiveSettingReply() {
+    // A message box keeps serving events, so by the time it is closed this socket may already
+    // be gone or replaced; only this exchange's own socket is closed afterwards.
+    const CInitSock* socket = m_socket.get();
+    std::array<std::uint8_t, kSettingReplySize> reply{};
+    const qint64 length =
+        m_socket->readDatagram(reinterpret_cast<char*>(reply.data()), kSettingReplySize);
+    if (length == 0) {
+        m_prompter.show("Settings Failure(Reception Size 0)", PromptIcon::Warning);
+        releaseSocket(socket);
+        emit settingReplyReported(SettingOutcome::EmptyReply);
+        return;
+    }
+    if (!hasSettingReplyHeader(reply)) {
+        m_prompter.show("Data Header Error", PromptIcon::Warning);
+        releaseSocket(socket);
+        emit settingReplyReported(SettingOutcome::HeaderError);
+        return;
+    }
+    if (m_resultShown) {
+        releaseSocket();
+        return;
+    }
+    m_resultShown = true;
+    SettingOutcome outcome = SettingOutcome::ResultError;
+    switch (reply[kSettingResultOffset]) {
+        case kSettingDone:
+            outcome = SettingOutcome::Completed;
+            m_prompter.show("Settings Completed", PromptIcon::Information);
+            break;
+        case kSettingWrongLogin:
+            outcome = SettingOutcome::WrongLogin;
+            m_prompter.show("Settings Failure : Please Check ID and Password", PromptIcon::Warning);
+            break;
+        case kSettingBusy:
+            outcome = SettingOutcome::Busy;
+            m_prompter.show("Settings Failure : Communicating", PromptIcon::Warning);
+            break;
+        default:
+            m_prompter.show("Settings Result Error", PromptIcon::Warning);
+            break;
+    }
+    releaseSocket(socket);
+    emit settingReplyReported(outcome);
+}
+
+}  // namespace rx5::discovery

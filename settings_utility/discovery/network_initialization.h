@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/prompter.h"
+#include "settings_utility/discovery/address_check.h"
+#include "settings_utility/discovery/datagrams.h"
+#include "settings_utility/discovery/device_table.h"
+#include "settings_utility/discovery/init_sock.h"
+#include "settings_utility/discovery/result_list_model.h"
+
+namespace rx5::discovery {
+
+enum class SearchMode { Idle = 0, Searching = 1, Setting = 2 };
+
+// How the first reply to a setting was reported.
+enum class SettingOutcome {
+    Completed,    // result 0x00
+    WrongLogin,   // result 0xFF
+    Busy,         // result 0xFE
+    ResultError,  // any other result
+    HeaderError,  // not a setting reply
+    EmptyReply,   // a datagram of length 0
+};
+
+enum class SettingStart {
+    Refused,  // a search is collecting and holds the receive port
+    Failed,   // the socket could not be made ready or the datagram was not sent; reported
+    Sent,     // waiting for the device's reply
+};
+
+inline constexpr std::chrono::milliseconds kSearchDuration{5000};
+
+// The logic of the "Network Initialization" page without its widgets: the search for devices,
+// the device table and result list, and the basic setting of one device. Everything runs on
+// the user-interface thread; messages go through the prompter.
+class NetworkInitialization final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // The devices are reached by broadcast; users with several networks choose the address.
+        QHostAddress broadcastAddress{QHostAddress::Broadcast};
+        std::chrono::milliseconds searchDuration = kSearchDuration;
+    };
+
+    NetworkInitialization(Prompter& prompter, Options options, QObject* parent = nullptr);
+    ~NetworkInitialization() override;
+
+    std::uint16_t sendPort() const { return m_sendPort; }
+    std::uint16_t receivePort() const { return m_receivePort; }
+    void setSendPort(std::uint16_t port) { m_sendPort = port; }
+    void setReceivePort(std::uint16_t port) { m_receivePort = port; }
+
+    SearchMode mode() const { return m_mode; }
+    const DeviceTable& table() const { return m_table; }
+    ResultListModel& resultList() { return m_resultList; }
+    const LoginBuffers& loginBuffers() const { return m_login; }
+
+    // Sends the search request and collects replies until the search time has passed.
+    // Refused while a search is collecting.
+    void startSearch();
+
+    // Makes the device whose MAC text is shown in a row of the result list the selected one.
+    // False when no entry of the table has that MAC text.
+    bool selectByMacText(std::string_view macText);
+
+    // The "Send" of the "Network Settings" dialog for the selected device: runs the checks and,
+    // when they pass, stores the new address, mask and login. Returns the failed check's message
+    // (already shown) or nothing.
+    std::optional<std::string_view> acceptSettingEntry(const SettingEntry& entry,
+                                                       std::string_view loginIdCp932,
+                                                       std::string_view passwordCp932);
+
+    // Broadcasts the setting datagram for the selected device and waits for its first reply.
+    // Refused while a search is collecting, since both need the receive port.
+    SettingStart startSetting();
+
+signals:
+    void searchStarted();
+    void deviceFound(int tableIndex);
+    void searchFinished();
+    void settingReplyReported(rx5::discovery::SettingOutcome outcome);
+
+private:
+    void onDatagramReady();
+    void receiveSearchReply();
+    void receiveSettingReply();
+    void finishSearch();
+    bool openSocket();
+    // Closes the page's socket; with `expected`, only if it is still that socket.
+    void releaseSocket(const CInitSock* expected = nullptr);
+
+    Prompter& m_prompter;
+    Options m_options;
+    std::uint16_t m_sendPort = kDefaultSendPort;
+    std::uint16_t m_receivePort = kDefaultReceivePort;
+    SearchMode m_mode = SearchMode::Idle;
+    DeviceTable m_table;
+    ResultListModel m_resultList;
+    LoginBuffers m_login;
+    bool m_resultShown = false;
+    QTimer m_searchTimer;  // timer 1001: the end of the search
+
+    std::unique_ptr<CInitSock> m_socket;
+    // A socket released while its own receive handler is still running (a message box keeps
+    // serving events) is kept here until that handler has returned.
+    std::vector<std::unique_ptr<CInitSock>> m_releasedSockets;
+    int m_receiveDepth = 0;
+};
+
+}  // namespace rx5::discovery

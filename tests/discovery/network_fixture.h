@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "device_simulator/udp_device.h"
+#include "settings_utility/discovery/network_initialization.h"
+#include "tests/support/scripted_prompter.h"
+
+namespace rx5::test {
+
+using namespace std::chrono_literals;
+
+// Runs the discovery core against devices on loopback: requests go to the loopback broadcast
+// address, replies come back to a receive port of the test's own.
+class NetworkFixture : public ::testing::Test {
+protected:
+    static constexpr std::chrono::milliseconds kShortSearch = 400ms;
+
+    void startDevices(std::vector<devsim::SimulatedDevice> devices, devsim::UdpFaults faults = {});
+    std::unique_ptr<discovery::NetworkInitialization> makeNetwork(
+        std::chrono::milliseconds searchDuration = kShortSearch);
+
+    // Starts a search and serves events until it has ended (bounded).
+    void searchToEnd(discovery::NetworkInitialization& network);
+    // Serves events until `done` holds or `timeout` has passed; returns `done()`.
+    static bool waitUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds timeout = 5s);
+    // Serves events for a while, for what must not happen.
+    static void serveEvents(std::chrono::milliseconds duration);
+
+    static std::vector<std::string> listRows(discovery::ResultListModel& list);
+
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<devsim::UdpDevice> m_devices;
+    std::uint16_t m_sendPort = 0;
+};
+
+// A device under the test's full control, on the test's own thread: it answers a search with
+// one reply for the device it stands for and a setting with the queued datagrams.
+class ScriptedDevicePeer final {
+public:
+    explicit ScriptedDevicePeer(const discovery::DeviceInfo& device);
+    std::uint16_t port() const { return m_socket.localPort(); }
+    void queueSettingReplies(std::vector<QByteArray> replies) {
+        m_settingReplies = std::move(replies);
+    }
+    const std::vector<QByteArray>& settingsReceived() const { return m_settingsReceived; }
+
+private:
+    void onReadyRead();
+
+    QUdpSocket m_socket;
+    discovery::DeviceInfo m_device;
+    std::vector<QByteArray> m_settingReplies;
+    std::vector<QByteArray> m_settingsReceived;
+};
+
+QByteArray settingReply(std::uint8_t result, std::uint8_t byte1 = 0x00, int size = 16);
+
+}  // namespace rx5::test
