@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace rx5::ctl {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // a failure was reported
+inline constexpr int kExitUsage = 2;    // the command line could not be used
+
+// Where and how the search and the setting reach the devices.
+struct NetworkOptions {
+    std::array<std::uint8_t, 4> broadcast{255, 255, 255, 255};
+    std::uint16_t sendPort = 62102;
+    std::uint16_t receivePort = 62100;
+};
+
+struct SearchCommand {
+    NetworkOptions network;
+    bool json = false;
+};
+
+struct SetIpCommand {
+    NetworkOptions network;
+    std::string mac;  // normalised to the list's text form, e.g. "00-80-92-01-02-03"
+    std::array<std::uint8_t, 4> ip{};
+    std::array<std::uint8_t, 4> mask{};
+    std::string loginId;  // UTF-8 as typed
+    std::optional<std::string> passwordFile;
+};
+
+struct HelpCommand {};
+
+using Command = std::variant<HelpCommand, SearchCommand, SetIpCommand>;
+
+struct UsageError {
+    std::string message;
+};
+
+// Reads the arguments after the program name.
+std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const kUsageText;
+
+}  // namespace rx5::ctl

@@ -1,0 +1,178 @@
+#include "rx5ctl/commands.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTimer>
+
+#include <iomanip>
+#include <optional>
+
+#include "common/address_text.h"
+#include "common/cp932.h"
+#include "rx5ctl/password_source.h"
+#include "rx5ctl/stream_prompter.h"
+#include "settings_utility/discovery/network_initialization.h"
+
+namespace rx5::ctl {
+namespace {
+
+using discovery::NetworkInitialization;
+using discovery::ResultListModel;
+
+std::unique_ptr<NetworkInitialization> makeNetwork(const NetworkOptions& options,
+                                                   Prompter& prompter) {
+    NetworkInitialization::Options networkOptions;
+    networkOptions.broadcastAddress =
+        QHostAddress(QString::fromStdString(formatIpv4(options.broadcast)));
+    auto network = std::make_unique<NetworkInitialization>(prompter, networkOptions);
+    network->setSendPort(options.sendPort);
+    network->setReceivePort(options.receivePort);
+    return network;
+}
+
+// Runs one search to its end. False when it could not be started (already reported).
+bool searchToEnd(NetworkInitialization& network) {
+    QEventLoop loop;
+    QObject::connect(&network, &NetworkInitialization::searchFinished, &loop, &QEventLoop::quit);
+    network.startSearch();
+    if (network.mode() != discovery::SearchMode::Searching) {
+        return false;
+    }
+    loop.exec();
+    return true;
+}
+
+std::string jsonString(const std::string& text) {
+    std::ostringstream quoted;
+    quoted << '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted << '\\' << c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            quoted << "\\u" << std::hex << std::setw(4) << std::setfill('0') << static_cast<int>(c)
+                   << std::dec;
+        } else {
+            quoted << c;
+        }
+    }
+    quoted << '"';
+    return quoted.str();
+}
+
+void printJson(const ResultListModel& list, std::ostream& out) {
+    out << '[';
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const auto& texts = list.row(row);
+        out << (row == 0 ? "" : ", ")
+            << "{\"ip\": " << jsonString(texts[ResultListModel::IpAddress])
+            << ", \"mask\": " << jsonString(texts[ResultListModel::SubnetMask])
+            << ", \"mac\": " << jsonString(texts[ResultListModel::MacAddress]) << '}';
+    }
+    out << "]\n";
+}
+
+void printTable(const ResultListModel& list, std::ostream& out) {
+    if (list.rowCount() == 0) {
+        out << "No device found.\n";
+        return;
+    }
+    out << std::left << std::setw(17) << "IP Address" << std::setw(17) << "Subnet Mask"
+        << "MAC Address\n";
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const auto& texts = list.row(row);
+        out << std::setw(17) << texts[ResultListModel::IpAddress] << std::setw(17)
+            << texts[ResultListModel::SubnetMask] << texts[ResultListModel::MacAddress] << '\n';
+    }
+    out << list.rowCount() << (list.rowCount() == 1 ? " device" : " devices") << " found.\n";
+}
+
+const char* outcomeText(discovery::SettingOutcome outcome) {
+    switch (outcome) {
+        case discovery::SettingOutcome::Completed:
+            return "Settings Completed";
+        case discovery::SettingOutcome::WrongLogin:
+            return "Settings Failure : Please Check ID and Password";
+        case discovery::SettingOutcome::Busy:
+            return "Settings Failure : Communicating";
+        case discovery::SettingOutcome::ResultError:
+            return "Settings Result Error";
+        case discovery::SettingOutcome::HeaderError:
+            return "Data Header Error";
+        case discovery::SettingOutcome::EmptyReply:
+            return "Settings Failure(Reception Size 0)";
+    }
+    return "";
+}
+
+}  // namespace
+
+int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
+    StreamPrompter prompter(err);
+    const auto network = makeNetwork(command.network, prompter);
+    if (!searchToEnd(*network)) {
+        return kExitFailure;
+    }
+    if (command.json) {
+        printJson(network->resultList(), out);
+    } else {
+        printTable(network->resultList(), out);
+    }
+    return prompter.warned() ? kExitFailure : kExitSuccess;
+}
+
+int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) {
+    // Device texts are CP932 bytes; a character without a CP932 form is refused, never replaced,
+    // since a replaced login would lock the user out of the device.
+    const auto loginId = utf8ToCp932(command.loginId);
+    if (!loginId) {
+        err << "The login ID holds a character that the device cannot store (CP932).\n";
+        return kExitUsage;
+    }
+    const PasswordResult typed = readPassword(command.passwordFile);
+    if (!typed.password) {
+        err << "rx5ctl: " << typed.problem << '\n';
+        return kExitUsage;
+    }
+    const auto password = utf8ToCp932(*typed.password);
+    if (!password) {
+        err << "The password holds a character that the device cannot store (CP932).\n";
+        return kExitUsage;
+    }
+
+    StreamPrompter prompter(err);
+    const auto network = makeNetwork(command.network, prompter);
+    if (!searchToEnd(*network)) {
+        return kExitFailure;
+    }
+    if (!network->selectByMacText(command.mac)) {
+        err << "No device with MAC address " << command.mac << " answered the search.\n";
+        return kExitFailure;
+    }
+    const discovery::SettingEntry entry{command.ip, command.mask};
+    if (network->acceptSettingEntry(entry, *loginId, *password)) {
+        return kExitFailure;
+    }
+
+    std::optional<discovery::SettingOutcome> outcome;
+    QEventLoop loop;
+    QObject::connect(network.get(), &NetworkInitialization::settingReplyReported, &loop,
+                     [&](discovery::SettingOutcome reported) {
+                         outcome = reported;
+                         loop.quit();
+                     });
+    QTimer::singleShot(kSettingReplyWait, &loop, &QEventLoop::quit);
+    if (network->startSetting() != discovery::SettingStart::Sent) {
+        return kExitFailure;
+    }
+    loop.exec();
+    if (!outcome) {
+        err << "The device did not answer the setting within " << kSettingReplyWait.count()
+            << " seconds.\n";
+        return kExitFailure;
+    }
+    out << command.mac << ' ' << formatIpv4(command.ip) << ' ' << formatIpv4(command.mask) << ": "
+        << outcomeText(*outcome) << '\n';
+    return *outcome == discovery::SettingOutcome::Completed ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace rx5::ctl

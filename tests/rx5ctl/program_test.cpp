@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "device_simulator/udp_device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/loopback.h"
+
+namespace rx5::test {
+namespace {
+
+// A device that answers the search (MAC 00-80-92-00-00-99 at 10.0.0.99) and never a setting.
+class SearchOnlyDevice final {
+public:
+    SearchOnlyDevice() : m_fd(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        socklen_t length = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        const timeval tick{0, 100000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SearchOnlyDevice() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    std::uint16_t port() const { return m_port; }
+    int settingsReceived() const { return m_settings; }
+
+private:
+    void serve() {
+        while (!m_stop) {
+            std::uint8_t request[128];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const ssize_t n = ::recvfrom(m_fd, request, sizeof request, 0,
+                                         reinterpret_cast<sockaddr*>(&from), &length);
+            if (n >= 4 && request[3] == 0x01) {
+                std::uint8_t reply[128] = {0x05, 0x00, 0x10, 0x01, 0x00,
+                                           0x80, 0x92, 0x00, 0x00, 0x99};
+                const std::uint8_t address[8] = {10, 0, 0, 99, 255, 255, 255, 0};
+                std::memcpy(reply + 16, address, sizeof address);
+                ::sendto(m_fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), length);
+            } else if (n >= 4 && request[3] == 0x02) {
+                ++m_settings;
+            }
+        }
+    }
+
+    int m_fd;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_settings = 0;
+    std::thread m_thread;
+};
+
+// rx5ctl as a user runs it, against simulated devices reached by the loopback broadcast.
+class Rx5ctlProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        devsim::UdpDeviceOptions options;
+        options.listenPort = 0;
+        options.devices = devsim::makeDevices(2);
+        m_devices = std::make_unique<devsim::UdpDevice>(options);
+        m_sendPort = m_devices->port();
+        m_receivePort = freeUdpPort();
+    }
+
+    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+        if (!arguments.empty() && (arguments[0] == "search" || arguments[0] == "set-ip")) {
+            const std::vector<std::string> network{"--broadcast", kLoopbackBroadcast,
+                                                   "--send-port", std::to_string(m_sendPort),
+                                                   "--recv-port", std::to_string(m_receivePort)};
+            arguments.insert(arguments.end(), network.begin(), network.end());
+        }
+        environment.push_back("QT_QPA_PLATFORM=offscreen");
+        return runProgram(RX5CTL_PATH, arguments, environment, std::chrono::seconds(40));
+    }
+
+    std::string mac(int index) const {
+        const auto bytes = m_devices->devices()[static_cast<std::size_t>(index)].mac;
+        char text[18];
+        std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", bytes[0], bytes[1],
+                      bytes[2], bytes[3], bytes[4], bytes[5]);
+        return text;
+    }
+
+    std::unique_ptr<devsim::UdpDevice> m_devices;
+    std::uint16_t m_sendPort = 0;
+    std::uint16_t m_receivePort = 0;
+};
+
+TEST_F(Rx5ctlProgram, SearchPrintsOnlyJsonInListOrder) {
+    const auto result = run({"search", "--json"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    // makeDevices(2) gives 10.0.0.1 and 10.0.0.2: ascending key from the top.
+    EXPECT_EQ(result.out,
+              "[{\"ip\": \"10.0.0.1\", \"mask\": \"255.255.255.0\", \"mac\": \"" + mac(0) +
+                  "\"}, {\"ip\": \"10.0.0.2\", \"mask\": \"255.255.255.0\", \"mac\": \"" + mac(1) +
+                  "\"}]\n");
+}
+
+TEST_F(Rx5ctlProgram, SetIpGivesTheDeviceItsNewAddress) {
+    const std::string passwordFile =
+        ::testing::TempDir() + "rx5ctl_password_" + std::to_string(m_receivePort);
+    std::ofstream(passwordFile) << "qmr-tulvex\n";
+    const auto result =
+        run({"set-ip", "--mac", mac(1), "--ip", "10.0.0.77", "--mask", "255.255.0.0", "--login-id",
+             "vyx-user", "--password-file", passwordFile});
+    std::remove(passwordFile.c_str());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "Settings Completed\n");
+    EXPECT_EQ(result.out, mac(1) + " 10.0.0.77 255.255.0.0: Settings Completed\n");
+    EXPECT_EQ(m_devices->devices()[1].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 77}));
+    EXPECT_EQ(m_devices->devices()[1].mask, (std::array<std::uint8_t, 4>{255, 255, 0, 0}));
+}
+
+TEST_F(Rx5ctlProgram, SetIpReportsRefusalsAndFailedChecks) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string password;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"wrong password",
+         {"--mac", mac(0), "--ip", "10.0.0.9", "--mask", "255.255.255.0"},
+         "nope",
+         "Settings Failure : Please Check ID and Password\n"},
+        {"address of the other device",
+         {"--mac", mac(0), "--ip", "10.0.0.2", "--mask", "255.255.255.0"},
+         "qmr-tulvex",
+         "The same IP address already exists.\n"},
+        {"host part all ones",
+         {"--mac", mac(0), "--ip", "10.0.0.255", "--mask", "255.255.255.0"},
+         "qmr-tulvex",
+         "Address Setting Error\n"},
+        {"unknown device",
+         {"--mac", "00-00-00-00-00-01", "--ip", "10.0.0.9", "--mask", "255.255.255.0"},
+         "qmr-tulvex",
+         "No device with MAC address 00-00-00-00-00-01 answered the search.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"set-ip", "--login-id", "vyx-user"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = run(arguments, {"RX5_PASSWORD=" + c.password});
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(m_devices->devices()[0].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 1}));
+}
+
+TEST_F(Rx5ctlProgram, GivesUpOnADeviceThatNeverAnswersTheSetting) {
+    SearchOnlyDevice device;
+    m_sendPort = device.port();
+    const auto result =
+        run({"set-ip", "--mac", "00-80-92-00-00-99", "--ip", "10.0.0.9", "--mask", "255.255.255.0"},
+            {"RX5_PASSWORD=x"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "The device did not answer the setting within 10 seconds.\n");
+    EXPECT_EQ(device.settingsReceived(), 1);
+}
+
+TEST_F(Rx5ctlProgram, UsageErrorsAndAHeldPortFailAtOnce) {
+    auto result = run({"set-ip", "--mac", mac(0), "--ip", "10.0.0.9"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.err.find("usage: rx5ctl"), std::string::npos);
+
+    result = run({"set-ip", "--mac", mac(0), "--ip", "10.0.0.9", "--mask", "255.255.255.0"});
+    EXPECT_EQ(result.exitStatus, 2);  // no password: no terminal, no file, no RX5_PASSWORD
+    EXPECT_NE(result.err.find("no password given"), std::string::npos);
+
+    result = run({"set-ip", "--mac", mac(0), "--ip", "10.0.0.9", "--mask", "255.255.255.0",
+                  "--login-id", "\xF0\x9F\x98\x80"},
+                 {"RX5_PASSWORD=x"});
+    EXPECT_EQ(result.exitStatus, 2);
+
+    const HeldUdpPort holder(m_receivePort);
+    ASSERT_TRUE(holder.held());
+    result = run({"search"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "Create Err!!\n");
+    EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
+}  // namespace rx5::test
