@@ -121,11 +121,9 @@ int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err
 }
 
 int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) {
-    // Device texts are CP932 bytes; a character without a CP932 form is refused, never replaced,
-    // since a replaced login would lock the user out of the device.
-    const auto loginId = utf8ToCp932(command.loginId);
-    if (!loginId) {
-        err << "The login ID holds a character that the device cannot store (CP932).\n";
+    // Texts the device cannot store are refused before the search, so a script learns at once.
+    if (!utf8ToCp932(command.loginId)) {
+        err << discovery::kLoginIdNotStorable << '\n';
         return kExitUsage;
     }
     const PasswordResult typed = readPassword(command.passwordFile);
@@ -133,9 +131,8 @@ int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) 
         err << "rx5ctl: " << typed.problem << '\n';
         return kExitUsage;
     }
-    const auto password = utf8ToCp932(*typed.password);
-    if (!password) {
-        err << "The password holds a character that the device cannot store (CP932).\n";
+    if (!utf8ToCp932(*typed.password)) {
+        err << discovery::kPasswordNotStorable << '\n';
         return kExitUsage;
     }
 
@@ -149,7 +146,7 @@ int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) 
         return kExitFailure;
     }
     const discovery::SettingEntry entry{command.ip, command.mask};
-    if (network->acceptSettingEntry(entry, *loginId, *password)) {
+    if (network->acceptSettingEntry(entry, command.loginId, *typed.password)) {
         return kExitFailure;
     }
 

@@ -17,6 +17,10 @@ bool CheckIpAndMask(std::string_view ipText, std::string_view maskText);
 inline constexpr std::string_view kIpAddressError = "IP Address Error";
 inline constexpr std::string_view kAddressSettingError = "Address Setting Error";
 inline constexpr std::string_view kSameIpExists = "The same IP address already exists.";
+inline constexpr std::string_view kLoginIdNotStorable =
+    "The Login ID contains a character that the device cannot store.";
+inline constexpr std::string_view kPasswordNotStorable =
+    "The Password contains a character that the device cannot store.";
 
 // What the "Network Settings" dialog's address fields hold when "Send" is pressed, blank parts
 // read as 0.

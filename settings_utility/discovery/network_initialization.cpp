@@ -1,5 +1,7 @@
 #include "settings_utility/discovery/network_initialization.h"
 
+#include "common/cp932.h"
+
 #include <array>
 #include <cstdio>
 #include <new>
@@ -155,13 +157,23 @@ bool NetworkInitialization::selectByMacText(std::string_view macText) {
 }
 
 std::optional<std::string_view> NetworkInitialization::acceptSettingEntry(
-    const SettingEntry& entry, std::string_view loginIdCp932, std::string_view passwordCp932) {
-    if (const auto failure = checkSettingEntry(entry, m_table)) {
+    const SettingEntry& entry, std::string_view loginIdUtf8, std::string_view passwordUtf8) {
+    auto failure = checkSettingEntry(entry, m_table);
+    // A character without a CP932 form is refused, never replaced: a replaced password would
+    // lock the user out of the device.
+    const auto loginId = utf8ToCp932(loginIdUtf8);
+    const auto password = utf8ToCp932(passwordUtf8);
+    if (!failure && !loginId) {
+        failure = kLoginIdNotStorable;
+    } else if (!failure && !password) {
+        failure = kPasswordNotStorable;
+    }
+    if (failure) {
         m_prompter.show(std::string(*failure), PromptIcon::Warning);
         return failure;
     }
     applySettingEntry(entry, m_table);
-    m_login.fill(loginIdCp932, passwordCp932);
+    m_login.fill(*loginId, *password);
     return std::nullopt;
 }
 

@@ -73,11 +73,11 @@ public:
     bool selectByMacText(std::string_view macText);
 
     // The "Send" of the "Network Settings" dialog for the selected device: runs the checks and,
-    // when they pass, stores the new address, mask and login. Returns the failed check's message
-    // (already shown) or nothing.
+    // when they pass, stores the new address, mask and login (typed as UTF-8, stored as the
+    // device's CP932 bytes). Returns the failed check's message (already shown) or nothing.
     std::optional<std::string_view> acceptSettingEntry(const SettingEntry& entry,
-                                                       std::string_view loginIdCp932,
-                                                       std::string_view passwordCp932);
+                                                       std::string_view loginIdUtf8,
+                                                       std::string_view passwordUtf8);
 
     // Broadcasts the setting datagram for the selected device and waits for its first reply.
     // Refused while a search is collecting, since both need the receive port.

@@ -157,6 +157,26 @@ TEST_F(SettingTest, FailedCheckSendsNothingAndKeepsTheDevice) {
     EXPECT_EQ(network->table().selected().bytes, before);
 }
 
+TEST_F(SettingTest, LoginGoesOutAsCp932AndUnstorableTextIsRefused) {
+    startDevices(devsim::makeDevices(1));
+    auto network = searchAndSelect();
+    const auto before = network->table().selected().bytes;
+    EXPECT_EQ(network->acceptSettingEntry(kNewAddress, "id\xF0\x9F\x98\x80", "pw"),
+              discovery::kLoginIdNotStorable);
+    EXPECT_EQ(network->acceptSettingEntry(kNewAddress, "id", "\xEA\xB0\x80"),
+              discovery::kPasswordNotStorable);
+    EXPECT_EQ(m_prompter.texts(),
+              (std::vector<std::string>{std::string(discovery::kLoginIdNotStorable),
+                                        std::string(discovery::kPasswordNotStorable)}));
+    EXPECT_EQ(network->table().selected().bytes, before);
+
+    // "ユーザー" is 4 characters, 8 bytes in CP932.
+    ASSERT_EQ(network->acceptSettingEntry(kNewAddress,
+                                          "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC", "pw"),
+              std::nullopt);
+    EXPECT_STREQ(network->loginBuffers().loginId.data(), "\x83\x86\x81\x5B\x83\x55\x81\x5B");
+}
+
 TEST_F(SettingTest, RefusedWhileSearchingAndASilentDeviceDoesNotBlockTheNextSearch) {
     startDevices(devsim::makeDevices(1));
     auto network = searchAndSelect();
