@@ -1,0 +1,76 @@
+#include "settings_utility/discovery/network_settings_dialog.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace rx5::discovery {
+
+CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
+    : QDialog(parent),
+      m_network(network),
+      m_ip(new Ipv4Field(this)),
+      m_mask(new Ipv4Field(this)),
+      m_mac(new QLineEdit(this)),
+      m_loginId(new QLineEdit(this)),
+      m_password(new QLineEdit(this)),
+      m_send(new QPushButton(QStringLiteral("Send"), this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("Network Settings"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    const DeviceInfo& device = network.table().selected();
+    m_ip->setText(QString::fromStdString(device.ipText()));
+    m_mask->setText(QString::fromStdString(device.maskText()));
+    m_mac->setText(QString::fromStdString(device.macText()));
+    m_mac->setReadOnly(true);
+    m_mac->setAlignment(Qt::AlignCenter);
+    m_password->setEchoMode(QLineEdit::Password);
+
+    auto* items = new QGroupBox(QStringLiteral("Setting Item"), this);
+    auto* itemLayout = new QGridLayout(items);
+    itemLayout->addWidget(new QLabel(QStringLiteral("IP Address"), items), 0, 0);
+    itemLayout->addWidget(m_ip, 0, 1);
+    itemLayout->addWidget(new QLabel(QStringLiteral("MAC Address"), items), 1, 0);
+    itemLayout->addWidget(m_mac, 1, 1);
+    itemLayout->addWidget(new QLabel(QStringLiteral("Subnet mask"), items), 2, 0);
+    itemLayout->addWidget(m_mask, 2, 1);
+
+    auto* login = new QGridLayout;
+    login->addWidget(new QLabel(QStringLiteral("Login ID"), this), 0, 0);
+    login->addWidget(m_loginId, 0, 1);
+    login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is vyx-user."), this), 0,
+                     2);
+    login->addWidget(new QLabel(QStringLiteral("Password"), this), 1, 0);
+    login->addWidget(m_password, 1, 1);
+    login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is qmr-tulvex."), this), 1,
+                     2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_send);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(items);
+    layout->addLayout(login);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_send->setDefault(true);
+    connect(m_send, &QPushButton::clicked, this, &CInitSet::send);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CInitSet::send() {
+    const SettingEntry entry{m_ip->numbers(), m_mask->numbers()};
+    const auto failure = m_network.acceptSettingEntry(entry, m_loginId->text().toStdString(),
+                                                      m_password->text().toStdString());
+    if (!failure) {
+        accept();
+    }
+}
+
+}  // namespace rx5::discovery

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "common/prompter.h"
+#include "settings_utility/discovery/network_initialization.h"
+#include "settings_utility/discovery/search_page_rules.h"
+#include "settings_utility/discovery/searching_window.h"
+
+namespace rx5::discovery {
+
+// "Network Initialization": search for devices, see the PC's own addresses, pick a device and
+// give it a new address in the "Network Settings" dialog. The port fields stay hidden until
+// Ctrl+Y+N shows them.
+class CRX5Init final : public QWidget {
+    Q_OBJECT
+
+public:
+    CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
+             std::vector<AdapterAddresses> adapters, QWidget* parent = nullptr);
+    ~CRX5Init() override;
+
+    NetworkInitialization& network() { return m_network; }
+    // The page's client size, measured when it was set up; the main window takes its size from it.
+    QSize measuredClientSize() const { return m_clientSize; }
+
+    QTreeView* resultView() const { return m_resultView; }
+    QTreeWidget* adapterList() const { return m_adapterList; }
+    QPushButton* searchButton() const { return m_searchButton; }
+    QPushButton* changeSettingsButton() const { return m_changeButton; }
+    QLineEdit* sendPortField() const { return m_sendPortField; }
+    QLineEdit* receivePortField() const { return m_receivePortField; }
+    bool portFieldsShown() const { return m_sendPortField->isVisible(); }
+    SearchingWindow* searchingWindow() const { return m_searchingWindow; }
+    QPoint picturePosition() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void changeSettings();
+    void changeSettingsByDoubleClick();
+    void openSettingDialog();
+    void onSearchStarted();
+    void onSearchFinished();
+    void togglePortFields();
+
+    Prompter& m_prompter;
+    NetworkInitialization m_network;
+    PortFieldKeys m_keys;
+    QPixmap m_picture;
+    QSize m_clientSize;
+
+    QTreeView* m_resultView;
+    QTreeWidget* m_adapterList;
+    QPushButton* m_searchButton;
+    QPushButton* m_changeButton;
+    QLabel* m_sendPortLabel;
+    QLineEdit* m_sendPortField;
+    QLabel* m_receivePortLabel;
+    QLineEdit* m_receivePortField;
+    QPointer<SearchingWindow> m_searchingWindow;
+};
+
+}  // namespace rx5::discovery
