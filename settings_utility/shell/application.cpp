@@ -1,0 +1,27 @@
+#include "settings_utility/shell/application.h"
+
+#include "settings_utility/shell/data_folder.h"
+
+namespace rx5::shell {
+
+CRX5UtyApp::CRX5UtyApp(Prompter& prompter, QSettings& store, Options options)
+    : m_prompter(prompter), m_store(store), m_options(std::move(options)) {}
+
+CRX5UtyApp::~CRX5UtyApp() = default;
+
+bool CRX5UtyApp::start() {
+    m_instanceLock = std::make_unique<SingleInstanceLock>(m_options.lockFolder);
+    if (!m_instanceLock->acquired()) {
+        m_prompter.show("The RX5Uty is already open.", PromptIcon::Information);
+        return false;
+    }
+    CMainFrame::Context context{m_prompter,        m_store,
+                                userDataFolder(),  findHelpFolder(m_options.programFolder),
+                                m_options.network, discovery::systemAdapters()};
+    m_mainFrame = std::make_unique<CMainFrame>(std::move(context));
+    m_mainFrame->show();
+    m_mainFrame->setWindowTitle(QStringLiteral("RX-5 Settings Utility"));
+    return true;
+}
+
+}  // namespace rx5::shell

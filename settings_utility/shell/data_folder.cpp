@@ -1,0 +1,38 @@
+#include "settings_utility/shell/data_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace rx5::shell {
+
+QString userDataFolder() {
+    QString folder = qEnvironmentVariable("RX5UTY_HOME");
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return {};
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QDir(folder).absolutePath();
+}
+
+void clearLoginHistory(const QString& dataFolder, Prompter& prompter) {
+    const QDir folder(dataFolder);
+    if (prompter.show("This will erase the Login History. OK?", PromptIcon::Information,
+                      PromptButtons::YesNo) == PromptAnswer::Yes &&
+        !dataFolder.isEmpty()) {
+        QFile::remove(folder.filePath(QStringLiteral("history.log")));
+    }
+    if (prompter.show("Do you wish to erase the Network Settings History?", PromptIcon::Information,
+                      PromptButtons::YesNo) == PromptAnswer::Yes &&
+        !dataFolder.isEmpty()) {
+        for (const QString& name :
+             folder.entryList({QStringLiteral("SettingH_*.txt")}, QDir::Files | QDir::Hidden)) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
+
+}  // namespace rx5::shell

@@ -1,0 +1,32 @@
+#include "settings_utility/shell/help_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace rx5::shell {
+namespace {
+constexpr const char* kStartPage = "index.html";
+}
+
+QString findHelpFolder(const QString& programFolder) {
+    const QDir program(programFolder);
+    for (const QString& candidate : {program.filePath(QStringLiteral("help")),
+                                     program.filePath(QStringLiteral("../share/rx5uty/help"))}) {
+        if (QFileInfo::exists(QDir(candidate).filePath(QLatin1String(kStartPage)))) {
+            return QDir(candidate).absolutePath();
+        }
+    }
+    return {};
+}
+
+HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent) : QTextBrowser(parent) {
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("How to Use RX-5 Settings Utility"));
+    setOpenExternalLinks(false);
+    setSearchPaths({helpFolder});
+    setSource(QUrl::fromLocalFile(QDir(helpFolder).filePath(QLatin1String(kStartPage))));
+    resize(640, 560);
+}
+
+}  // namespace rx5::shell

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QTextBrowser>
+
+namespace rx5::shell {
+
+// The folder of the HTML help beside the program: "help" next to the executable in the build
+// tree, "../share/rx5uty/help" in an installed tree. Empty when there is none.
+QString findHelpFolder(const QString& programFolder);
+
+// "How to Use RX-5 Settings Utility": the help pages in a window of the program.
+class HelpWindow final : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(const QString& helpFolder, QWidget* parent = nullptr);
+};
+
+}  // namespace rx5::shell

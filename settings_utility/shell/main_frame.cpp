@@ -1,0 +1,145 @@
+#include "settings_utility/shell/main_frame.h"
+
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QScreen>
+
+#include "settings_utility/shell/about_dialog.h"
+#include "settings_utility/shell/data_folder.h"
+#include "settings_utility/shell/placement.h"
+#include "settings_utility/shell/program_icon.h"
+
+namespace rx5::shell {
+
+CMainFrame::CMainFrame(Context context)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      m_prompter(context.prompter),
+      m_preferences(context.store),
+      m_dataFolder(std::move(context.dataFolder)),
+      m_helpFolder(std::move(context.helpFolder)),
+      m_view(nullptr) {
+    m_session.loginHistory = m_preferences.loadLoginHistory();
+    m_session.communicationTime = m_preferences.loadCommunicationTime();
+
+    setWindowIcon(programIcon());
+    auto* sheet =
+        new CPPGSheet(m_prompter, std::move(context.networkOptions), std::move(context.adapters));
+    m_view = new CRX5UtyView(sheet, this);
+    setCentralWidget(m_view);
+    buildMenus();
+}
+
+void CMainFrame::buildMenus() {
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Menu"));
+    QMenu* history = menu->addMenu(QStringLiteral("Login History"));
+    m_historyOn = history->addAction(QStringLiteral("ON"), this, [this] { setLoginHistory(true); });
+    m_historyOff =
+        history->addAction(QStringLiteral("OFF"), this, [this] { setLoginHistory(false); });
+    m_clearHistory = menu->addAction(QStringLiteral("Clear Login History"), this,
+                                     [this] { clearLoginHistory(m_dataFolder, m_prompter); });
+    QMenu* times = menu->addMenu(QStringLiteral("Communication Time Setting"));
+    const char* const labels[] = {"1 (Fastest)", "2", "3", "4", "5 (Slowest)"};
+    for (std::size_t level = 0; level < m_timeActions.size(); ++level) {
+        const int seconds = kCommunicationTimes[level];
+        m_timeActions[level] = times->addAction(QString::fromLatin1(labels[level]), this,
+                                                [this, seconds] { setCommunicationTime(seconds); });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_help = help->addAction(QStringLiteral("How to Use RX-5 Settings Utility"), this,
+                             &CMainFrame::showHelp);
+    m_about = help->addAction(QStringLiteral("&About RX-5 Settings Utility ...."), this, [this] {
+        AboutDialog about(this);
+        about.exec();
+    });
+
+    for (QAction* action : {m_historyOn, m_historyOff}) {
+        action->setCheckable(true);
+    }
+    for (QAction* action : m_timeActions) {
+        action->setCheckable(true);
+    }
+    connect(history, &QMenu::aboutToShow, this, &CMainFrame::updateMenuMarks);
+    connect(times, &QMenu::aboutToShow, this, &CMainFrame::updateMenuMarks);
+}
+
+void CMainFrame::updateMenuMarks() {
+    const LoginHistoryMarks marks = loginHistoryMarks(m_preferences.storedHist());
+    m_historyOn->setChecked(marks.onChecked);
+    m_historyOff->setChecked(marks.offChecked);
+    if (m_session.loginHistory != marks.loginHistory) {
+        m_session.loginHistory = marks.loginHistory;
+        emit loginHistoryChanged(marks.loginHistory);
+    }
+    for (std::size_t level = 0; level < m_timeActions.size(); ++level) {
+        m_timeActions[level]->setChecked(m_session.communicationTime == kCommunicationTimes[level]);
+    }
+}
+
+void CMainFrame::setLoginHistory(bool on) {
+    m_session.loginHistory = on;
+    m_preferences.storeHist(on ? 1 : 0);
+    emit loginHistoryChanged(on);
+}
+
+void CMainFrame::setCommunicationTime(int seconds) {
+    m_session.communicationTime = seconds;
+    m_preferences.storeCommunicationTime(seconds);
+}
+
+void CMainFrame::showHelp() {
+    if (m_helpFolder.isEmpty()) {
+        return;  // no help installed: nothing happens
+    }
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpWindow(m_helpFolder, this);
+        m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_helpWindow->show();
+    m_helpWindow->raise();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_placementReady) {
+        placeAtFirstShowing();
+    }
+}
+
+void CMainFrame::placeAtFirstShowing() {
+    const QSize page = searchPage()->measuredClientSize();
+    const WindowSize size =
+        mainWindowSize(page.width(), page.height(), logicalDpiX(), logicalDpiY());
+    int left = m_preferences.storedLeft();
+    int top = m_preferences.storedTop();
+    const QSize screen = this->screen()->geometry().size();
+    if (!passesScreenTest({left, top, left + size.width, top + size.height}, screen.width(),
+                          screen.height())) {
+        left = 0;
+        top = 0;
+    }
+    // No sizing border: the window keeps the size its first page gives it.
+    setFixedSize(size.width, size.height);
+    move(left, top);
+    m_placementReady = true;
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!m_placementReady || isMinimized()) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const ScreenRect rect{frame.x(), frame.y(), frame.x() + frame.width(),
+                          frame.y() + frame.height()};
+    const QSize screen = this->screen()->geometry().size();
+    if (passesScreenTest(rect, screen.width(), screen.height())) {
+        m_preferences.storeWindowRect(rect.left, rect.top, rect.right, rect.bottom);
+    }
+}
+
+}  // namespace rx5::shell

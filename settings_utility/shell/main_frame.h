@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+#include "common/prompter.h"
+#include "settings_utility/shell/help_window.h"
+#include "settings_utility/shell/preferences.h"
+#include "settings_utility/shell/view.h"
+
+namespace rx5::shell {
+
+// The main window: menus, the preferences in memory and the window's placement.
+class CMainFrame final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    struct Context {
+        Prompter& prompter;
+        QSettings& store;
+        QString dataFolder;
+        QString helpFolder;
+        discovery::NetworkInitialization::Options networkOptions;
+        std::vector<discovery::AdapterAddresses> adapters;
+    };
+
+    explicit CMainFrame(Context context);
+
+    // Read by the detailed settings pages for every HTTP exchange.
+    const SessionSettings& session() const { return m_session; }
+    CRX5UtyView* view() const { return m_view; }
+    discovery::CRX5Init* searchPage() const { return m_view->sheet()->searchPage(); }
+
+    // Menu items, for the pages and for tests.
+    QAction* loginHistoryOn() const { return m_historyOn; }
+    QAction* loginHistoryOff() const { return m_historyOff; }
+    QAction* clearLoginHistoryAction() const { return m_clearHistory; }
+    const std::array<QAction*, 5>& communicationTimeActions() const { return m_timeActions; }
+    QAction* helpAction() const { return m_help; }
+    QAction* aboutAction() const { return m_about; }
+    HelpWindow* helpWindow() const { return m_helpWindow; }
+
+    // Sets the check marks as the menus show them (and the login history flag with them).
+    void updateMenuMarks();
+
+signals:
+    void loginHistoryChanged(bool on);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void buildMenus();
+    void setLoginHistory(bool on);
+    void setCommunicationTime(int seconds);
+    void showHelp();
+    void placeAtFirstShowing();
+
+    Prompter& m_prompter;
+    Preferences m_preferences;
+    QString m_dataFolder;
+    QString m_helpFolder;
+    SessionSettings m_session;
+    bool m_placementReady = false;
+    CRX5UtyDoc m_document;
+    CRX5UtyView* m_view;
+
+    QAction* m_historyOn = nullptr;
+    QAction* m_historyOff = nullptr;
+    QAction* m_clearHistory = nullptr;
+    std::array<QAction*, 5> m_timeActions{};
+    QAction* m_help = nullptr;
+    QAction* m_about = nullptr;
+    QPointer<HelpWindow> m_helpWindow;
+};
+
+}  // namespace rx5::shell

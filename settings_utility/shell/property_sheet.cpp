@@ -1,0 +1,15 @@
+#include "settings_utility/shell/property_sheet.h"
+
+namespace rx5::shell {
+
+CPPGSheet::CPPGSheet(Prompter& prompter, discovery::NetworkInitialization::Options networkOptions,
+                     std::vector<discovery::AdapterAddresses> adapters, QWidget* parent)
+    : QTabWidget(parent),
+      m_searchPage(
+          new discovery::CRX5Init(prompter, std::move(networkOptions), std::move(adapters), this)),
+      m_detailedPage(new detailed::CRX5Dset(this)) {
+    addTab(m_searchPage, QStringLiteral("Network Initialization"));
+    addTab(m_detailedPage, QStringLiteral("Detailed Network Settings"));
+}
+
+}  // namespace rx5::shell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+
+#include "settings_utility/shell/property_sheet.h"
+
+namespace rx5::shell {
+
+// The document of the single-document frame. The pages keep the program's data; it has none.
+class CRX5UtyDoc final : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+};
+
+// The main window's view: an empty form that holds the property sheet at its upper left. The
+// sheet takes the whole view, so the window's frame allowance never shows as a bare margin.
+class CRX5UtyView final : public QWidget {
+    Q_OBJECT
+
+public:
+    CRX5UtyView(CPPGSheet* sheet, QWidget* parent = nullptr);
+    CPPGSheet* sheet() const { return m_sheet; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CPPGSheet* m_sheet;
+};
+
+}  // namespace rx5::shell

@@ -1,0 +1,492 @@
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "device_simulator/udp_device.h"
+#include "settings_utility/discovery/network_settings_dialog.h"
+#include "settings_utility/shell/about_dialog.h"
+#include "settings_utility/shell/application.h"
+#include "tests/support/loopback.h"
+#include "tests/support/scripted_prompter.h"
+
+using rx5::PromptAnswer;
+using rx5::PromptButtons;
+using rx5::PromptIcon;
+using rx5::discovery::CInitSet;
+using rx5::discovery::CRX5Init;
+using rx5::discovery::SearchMode;
+using rx5::shell::CMainFrame;
+using rx5::shell::CRX5UtyApp;
+using Shown = rx5::test::ScriptedPrompter::Shown;
+
+namespace {
+
+// Runs `handle` on the modal dialog of type T as soon as it is open (bounded: 5 seconds).
+template <typename T>
+void whenModal(std::function<void(T*)> handle) {
+    auto* poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, handle, started] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            poll->stop();
+            handle(dialog);
+        } else if (started->elapsed() > 5000) {
+            poll->deleteLater();
+            poll->stop();
+        }
+    });
+    poll->start(20);
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+void sendKey(QWidget* to, QEvent::Type type, int key, bool autoRepeat = false) {
+    QKeyEvent event(type, key, Qt::ControlModifier, QString(), autoRepeat);
+    QApplication::sendEvent(to, &event);
+}
+
+}  // namespace
+
+class TestRX5Uty : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void searchSelectAndSendGivesTheDevicesResult();
+    void listShowsArrivalsOnTopThenSortsAtTheEnd();
+    void changeSettingsNeedsASelectedDevice();
+    void failedCheckKeepsTheDialogOpen();
+    void ctrlYNTogglesThePortFields();
+    void searchingWindowHidesOnEscapeAndClosesAtTheEnd();
+    void firstStartStoresLoginHistoryOn();
+    void storedCommunicationTimeIsReadAndMarked_data();
+    void storedCommunicationTimeIsReadAndMarked();
+    void menuCommandsStoreTheirValues();
+    void windowIsPlacedFromTheStoredPositionOrAtTheOrigin();
+    void clearLoginHistoryAsksTwice();
+    void secondInstanceIsRefused();
+    void helpAndAbout();
+    void pagePictureIsDrawnWithWhiteTransparent();
+
+private:
+    CRX5UtyApp& startApp();
+    CRX5Init& page() { return *m_app->mainFrame()->searchPage(); }
+    void startDevices(std::vector<devsim::SimulatedDevice> devices);
+    void searchToEnd();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QSettings> m_store;
+    rx5::test::ScriptedPrompter m_prompter;
+    std::unique_ptr<CRX5UtyApp> m_app;
+    std::unique_ptr<devsim::UdpDevice> m_devices;
+};
+
+void TestRX5Uty::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    // Preferences, data files and the instance lock all live in this test's own folder.
+    m_store = std::make_unique<QSettings>(m_folder->filePath(QStringLiteral("RX5Uty.conf")),
+                                          QSettings::IniFormat);
+    qputenv("RX5UTY_HOME", m_folder->filePath(QStringLiteral("data")).toUtf8());
+    m_prompter = {};
+}
+
+void TestRX5Uty::cleanup() {
+    m_app.reset();
+    m_devices.reset();
+    QApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QVERIFY2(!window->isVisible(), qPrintable(window->metaObject()->className()));
+    }
+}
+
+CRX5UtyApp& TestRX5Uty::startApp() {
+    CRX5UtyApp::Options options;
+    options.network.broadcastAddress =
+        QHostAddress(QString::fromLatin1(rx5::test::kLoopbackBroadcast));
+    options.network.searchDuration = std::chrono::milliseconds(600);
+    options.lockFolder = m_folder->path();
+    options.programFolder = QStringLiteral(RX5UTY_DIR);
+    m_app = std::make_unique<CRX5UtyApp>(m_prompter, *m_store, options);
+    if (!m_app->start()) {
+        qFatal("RX5Uty did not start");
+    }
+    return *m_app;
+}
+
+void TestRX5Uty::startDevices(std::vector<devsim::SimulatedDevice> devices) {
+    devsim::UdpDeviceOptions options;
+    options.listenPort = 0;
+    options.devices = std::move(devices);
+    m_devices = std::make_unique<devsim::UdpDevice>(options);
+    // The ports go in through the hidden fields, as a user of the older model would.
+    typeInto(page().sendPortField(), QString::number(m_devices->port()));
+    typeInto(page().receivePortField(), QString::number(rx5::test::freeUdpPort()));
+}
+
+void TestRX5Uty::searchToEnd() {
+    QTest::mouseClick(page().searchButton(), Qt::LeftButton);
+    QVERIFY(!page().searchButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().searchButton()->isEnabled(), 10000);
+}
+
+void TestRX5Uty::searchSelectAndSendGivesTheDevicesResult() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    searchToEnd();
+    QTreeView* list = page().resultView();
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(list->model()->index(1, 2).data().toString(), QStringLiteral("00-80-92-00-00-02"));
+
+    list->setCurrentIndex(list->model()->index(1, 0));
+    bool dialogSeen = false;
+    whenModal<CInitSet>([&](CInitSet* dialog) {
+        dialogSeen = true;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Network Settings"));
+        QCOMPARE(dialog->macField()->text(), QStringLiteral("00-80-92-00-00-02"));
+        QVERIFY(dialog->macField()->isReadOnly());
+        QCOMPARE(dialog->ipField()->text(), std::string("10.0.0.2"));
+        QVERIFY(dialog->sendButton()->isDefault());
+        dialog->ipField()->setText(QStringLiteral("10.0.0.77"));
+        QTest::keyClicks(dialog->loginIdField(), QStringLiteral("vyx-user"));
+        QTest::keyClicks(dialog->passwordField(), QStringLiteral("qmr-tulvex"));
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    QVERIFY(dialogSeen);
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
+    QCOMPARE(m_prompter.shown().front(),
+             (Shown{"Settings Completed", PromptIcon::Information, PromptButtons::Ok}));
+    QCOMPARE(m_devices->devices()[1].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 77}));
+    // The list keeps the former address until the next search.
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("10.0.0.2"));
+}
+
+void TestRX5Uty::listShowsArrivalsOnTopThenSortsAtTheEnd() {
+    startApp();
+    std::vector<devsim::SimulatedDevice> devices = devsim::makeDevices(3);
+    devices[0].ip = {10, 0, 0, 30};
+    devices[2].ip = {10, 0, 0, 10};
+    startDevices(devices);  // arrival order 10.0.0.30, 10.0.0.2, 10.0.0.10
+    QTreeView* list = page().resultView();
+    QTest::mouseClick(page().searchButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 3, 5000);
+    if (page().network().mode() == SearchMode::Searching) {
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("10.0.0.10"));
+        QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("10.0.0.30"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(page().searchButton()->isEnabled(), 10000);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("10.0.0.2"));
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("10.0.0.10"));
+    QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("10.0.0.30"));
+    QVERIFY(m_prompter.shown().empty());
+}
+
+void TestRX5Uty::changeSettingsNeedsASelectedDevice() {
+    startApp();
+    startDevices(devsim::makeDevices(1));
+    searchToEnd();
+    QTreeView* list = page().resultView();
+    list->clearSelection();
+    const Shown selectDevice{"Please select a Device.", PromptIcon::Warning, PromptButtons::Ok};
+
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       QPoint(5, list->viewport()->height() - 5));
+    QCOMPARE(m_prompter.shown(), std::vector<Shown>{selectDevice});
+
+    QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    QCOMPARE(m_prompter.shown(), (std::vector<Shown>{selectDevice, selectDevice}));
+
+    // A double-click on a row opens the dialog for that row; Cancel changes nothing.
+    bool cancelled = false;
+    whenModal<CInitSet>([&](CInitSet* dialog) {
+        cancelled = true;
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QVERIFY(cancelled);
+    QCOMPARE(m_prompter.shown().size(), std::size_t{2});
+    QVERIFY(m_devices->receivedSettings().empty());
+}
+
+void TestRX5Uty::failedCheckKeepsTheDialogOpen() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    searchToEnd();
+    QTreeView* list = page().resultView();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    std::vector<std::string> openAfterSend;
+    whenModal<CInitSet>([&](CInitSet* dialog) {
+        for (const char* address : {"0.0.0.0", "10.0.0.255", "10.0.0.2"}) {
+            dialog->ipField()->setText(QString::fromLatin1(address));
+            QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+            if (dialog->isVisible()) {
+                openAfterSend.push_back(address);
+            }
+        }
+        dialog->ipField()->setText(QStringLiteral("10.0.0."));  // a blank part reads as 0
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        if (dialog->isVisible()) {
+            openAfterSend.push_back("10.0.0.");
+        }
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    QCOMPARE(openAfterSend,
+             (std::vector<std::string>{"0.0.0.0", "10.0.0.255", "10.0.0.2", "10.0.0."}));
+    QCOMPARE(
+        m_prompter.texts(),
+        (std::vector<std::string>{"IP Address Error", "Address Setting Error",
+                                  "The same IP address already exists.", "Address Setting Error"}));
+}
+
+void TestRX5Uty::ctrlYNTogglesThePortFields() {
+    startApp();
+    CRX5Init& searchPage = page();
+    QVERIFY(!searchPage.portFieldsShown());
+    QCOMPARE(searchPage.sendPortField()->text(), QStringLiteral("62102"));
+    QCOMPARE(searchPage.receivePortField()->text(), QStringLiteral("62100"));
+
+    QWidget* target = searchPage.searchButton();
+    QApplication::setActiveWindow(m_app->mainFrame());
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    sendKey(target, QEvent::KeyPress, Qt::Key_Control);
+    sendKey(target, QEvent::KeyPress, Qt::Key_Y);
+    QVERIFY(!searchPage.portFieldsShown());
+    sendKey(target, QEvent::KeyPress, Qt::Key_N);
+    QVERIFY(searchPage.portFieldsShown());
+    sendKey(target, QEvent::KeyPress, Qt::Key_N, true);  // auto-repeat toggles again
+    QVERIFY(!searchPage.portFieldsShown());
+    sendKey(target, QEvent::KeyRelease, Qt::Key_N);
+    sendKey(target, QEvent::KeyPress, Qt::Key_N);
+    QVERIFY(searchPage.portFieldsShown());
+    sendKey(target, QEvent::KeyRelease, Qt::Key_Y);
+    sendKey(target, QEvent::KeyPress, Qt::Key_N);
+    QVERIFY(searchPage.portFieldsShown());
+
+    // Typed ports: at most 7 characters, low 16 bits, empty is 0.
+    typeInto(searchPage.sendPortField(), QStringLiteral("65537"));
+    QCOMPARE(searchPage.network().sendPort(), std::uint16_t{1});
+    searchPage.receivePortField()->clear();
+    QCOMPARE(searchPage.network().receivePort(), std::uint16_t{0});
+    typeInto(searchPage.receivePortField(), QStringLiteral("62a015"));  // digits only
+    QCOMPARE(searchPage.receivePortField()->text(), QStringLiteral("62015"));
+    QCOMPARE(searchPage.network().receivePort(), std::uint16_t{62015});
+}
+
+void TestRX5Uty::searchingWindowHidesOnEscapeAndClosesAtTheEnd() {
+    startApp();
+    startDevices({});
+    QTest::mouseClick(page().searchButton(), Qt::LeftButton);
+    QPointer<QDialog> searching = page().searchingWindow();
+    QVERIFY(searching);
+    QVERIFY(searching->isVisible());
+    QVERIFY(!page().changeSettingsButton()->isEnabled());
+    QTest::keyClick(searching, Qt::Key_Escape);
+    QVERIFY(!searching->isVisible());
+    QCOMPARE(page().network().mode(), SearchMode::Searching);
+    QTRY_VERIFY_WITH_TIMEOUT(page().searchButton()->isEnabled(), 10000);
+    QTRY_VERIFY(!searching);
+    QVERIFY(page().changeSettingsButton()->isEnabled());
+}
+
+void TestRX5Uty::firstStartStoresLoginHistoryOn() {
+    QVERIFY(!m_store->contains(QStringLiteral("MainFrame/hist")));
+    startApp();
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/hist")).toInt(), 1);
+    QVERIFY(m_app->mainFrame()->session().loginHistory);
+    QCOMPARE(m_app->mainFrame()->session().communicationTime, 3);
+    m_app->mainFrame()->updateMenuMarks();
+    QVERIFY(m_app->mainFrame()->communicationTimeActions()[0]->isChecked());
+    QVERIFY(m_app->mainFrame()->loginHistoryOn()->isChecked());
+    QVERIFY(!m_app->mainFrame()->loginHistoryOff()->isChecked());
+    QCOMPARE(m_app->mainFrame()->windowTitle(), QStringLiteral("RX-5 Settings Utility"));
+}
+
+void TestRX5Uty::storedCommunicationTimeIsReadAndMarked_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("checkedItem");  // -1: no item checked
+    QTest::newRow("above 12") << 20 << 3 << 0;
+    QTest::newRow("below 3") << 1 << 3 << 0;
+    QTest::newRow("between levels") << 4 << 4 << -1;
+    QTest::newRow("level 4") << 10 << 10 << 3;
+    QTest::newRow("slowest") << 12 << 12 << 4;
+}
+
+void TestRX5Uty::storedCommunicationTimeIsReadAndMarked() {
+    QFETCH(int, stored);
+    QFETCH(int, seconds);
+    QFETCH(int, checkedItem);
+    m_store->setValue(QStringLiteral("MainFrame/comTime"), stored);
+    startApp();
+    QCOMPARE(m_app->mainFrame()->session().communicationTime, seconds);
+    m_app->mainFrame()->updateMenuMarks();
+    const auto& actions = m_app->mainFrame()->communicationTimeActions();
+    for (int item = 0; item < static_cast<int>(actions.size()); ++item) {
+        QCOMPARE(actions[static_cast<std::size_t>(item)]->isChecked(), item == checkedItem);
+    }
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/comTime")).toInt(), stored);
+}
+
+void TestRX5Uty::menuCommandsStoreTheirValues() {
+    m_store->setValue(QStringLiteral("MainFrame/hist"), 0);
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    QVERIFY(!frame->session().loginHistory);
+    QCOMPARE(frame->communicationTimeActions()[2]->text(), QStringLiteral("3"));
+    frame->communicationTimeActions()[2]->trigger();
+    QCOMPARE(frame->session().communicationTime, 8);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/comTime")).toInt(), 8);
+
+    QSignalSpy changes(frame, &CMainFrame::loginHistoryChanged);
+    frame->loginHistoryOn()->trigger();
+    QVERIFY(frame->session().loginHistory);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/hist")).toInt(), 1);
+    frame->loginHistoryOff()->trigger();
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/hist")).toInt(), 0);
+    QCOMPARE(changes.count(), 2);
+
+    // A stored value that is neither 0 nor 1 leaves both unmarked and the history on.
+    m_store->setValue(QStringLiteral("MainFrame/hist"), 5);
+    frame->updateMenuMarks();
+    QVERIFY(!frame->loginHistoryOn()->isChecked());
+    QVERIFY(!frame->loginHistoryOff()->isChecked());
+    QVERIFY(frame->session().loginHistory);
+}
+
+void TestRX5Uty::windowIsPlacedFromTheStoredPositionOrAtTheOrigin() {
+    m_store->setValue(QStringLiteral("MainFrame/left"), -5000);
+    m_store->setValue(QStringLiteral("MainFrame/top"), -5000);
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    const QSize page = frame->searchPage()->measuredClientSize();
+    const int dpiX = frame->logicalDpiX();
+    const int dpiY = frame->logicalDpiY();
+    QCOMPARE(frame->size(), QSize(page.width() + dpiX * 35 / 96, page.height() + dpiY * 130 / 96));
+    QCOMPARE(frame->pos(), QPoint(0, 0));
+    QVERIFY(frame->minimumSize() == frame->maximumSize());
+    QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    frame->move(120, 80);
+    QTRY_COMPARE(m_store->value(QStringLiteral("MainFrame/left")).toInt(), 120);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/top")).toInt(), 80);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/right")).toInt(),
+             120 + frame->frameGeometry().width());
+    m_app.reset();
+
+    startApp();  // the next start opens where the window was left
+    QCOMPARE(m_app->mainFrame()->pos(), QPoint(120, 80));
+}
+
+void TestRX5Uty::clearLoginHistoryAsksTwice() {
+    startApp();
+    const QDir data(m_folder->filePath(QStringLiteral("data")));
+    for (const char* name :
+         {"history.log", "SettingH_10_0_0_1.txt", "SettingH_x.txt", "Setting.txt"}) {
+        QFile file(data.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    m_prompter.queueAnswer(PromptAnswer::No);
+    m_prompter.queueAnswer(PromptAnswer::Yes);
+    m_app->mainFrame()->clearLoginHistoryAction()->trigger();
+    QCOMPARE(m_prompter.shown(),
+             (std::vector<Shown>{{"This will erase the Login History. OK?", PromptIcon::Information,
+                                  PromptButtons::YesNo},
+                                 {"Do you wish to erase the Network Settings History?",
+                                  PromptIcon::Information, PromptButtons::YesNo}}));
+    QCOMPARE(data.entryList(QDir::Files, QDir::Name), (QStringList{"Setting.txt", "history.log"}));
+
+    m_prompter.queueAnswer(PromptAnswer::Yes);
+    m_prompter.queueAnswer(PromptAnswer::No);
+    m_app->mainFrame()->clearLoginHistoryAction()->trigger();
+    QCOMPARE(data.entryList(QDir::Files), QStringList{"Setting.txt"});
+}
+
+void TestRX5Uty::secondInstanceIsRefused() {
+    startApp();
+    CRX5UtyApp::Options options;
+    options.lockFolder = m_folder->path();
+    CRX5UtyApp second(m_prompter, *m_store, options);
+    QVERIFY(!second.start());
+    QVERIFY(second.mainFrame() == nullptr);
+    QCOMPARE(m_prompter.shown(),
+             (std::vector<Shown>{
+                 {"The RX5Uty is already open.", PromptIcon::Information, PromptButtons::Ok}}));
+    QVERIFY(m_app->mainFrame()->isVisible());
+}
+
+void TestRX5Uty::helpAndAbout() {
+    CRX5UtyApp::Options withoutHelp;
+    withoutHelp.lockFolder = m_folder->filePath(QStringLiteral("other"));
+    QDir().mkpath(withoutHelp.lockFolder);
+    withoutHelp.programFolder = m_folder->path();
+    {
+        CRX5UtyApp noHelp(m_prompter, *m_store, withoutHelp);
+        QVERIFY(noHelp.start());
+        noHelp.mainFrame()->helpAction()->trigger();  // no help installed: nothing happens
+        QVERIFY(!noHelp.mainFrame()->helpWindow());
+    }
+
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    frame->helpAction()->trigger();
+    QVERIFY(frame->helpWindow());
+    QVERIFY(frame->helpWindow()->isVisible());
+    QVERIFY(frame->helpWindow()->toPlainText().contains(QStringLiteral("Finding devices")));
+    frame->helpWindow()->close();
+
+    QString caption;
+    QString text;
+    whenModal<rx5::shell::AboutDialog>([&](rx5::shell::AboutDialog* about) {
+        caption = about->windowTitle();
+        for (auto* label : about->findChildren<QLabel*>()) {
+            text += label->text();
+        }
+        QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    frame->aboutAction()->trigger();
+    QCOMPARE(caption, QStringLiteral("RX-5 Settings Utility Version Info"));
+    QCOMPARE(text, QStringLiteral("RX-5 Settings Utility Version 1.00(E)"));
+}
+
+void TestRX5Uty::pagePictureIsDrawnWithWhiteTransparent() {
+    startApp();
+    startDevices(devsim::makeDevices(3));
+    searchToEnd();
+    page().resultView()->setCurrentIndex(page().resultView()->model()->index(1, 0));
+    const QImage window = m_app->mainFrame()->grab().toImage();
+    const QImage pageImage = page().grab().toImage();
+    const QPoint picture = page().picturePosition();
+    QVERIFY(picture.x() > page().adapterList()->geometry().right());
+    QCOMPARE(picture.y(), page().adapterList()->geometry().top());
+    // The unit's case, and the white around it showing the page's own background.
+    QCOMPARE(pageImage.pixelColor(picture + QPoint(10, 50)), QColor(64, 84, 112));
+    QCOMPARE(pageImage.pixelColor(picture + QPoint(2, 2)),
+             page().palette().color(QPalette::Window));
+    // For the README: RX5_SCREENSHOT_DIR=docs saves the window as it looks after a search.
+    const QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QVERIFY(window.save(QDir(folder).filePath(QStringLiteral("rx5uty.png"))));
+    }
+}
+
+QTEST_MAIN(TestRX5Uty)
+#include "rx5uty_window_test.moc"
