@@ -1,0 +1,100 @@
+#include "start_menu/start_dialog.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <cstddef>
+#include <optional>
+
+#include "start_menu/artwork.h"
+#include "start_menu/dialog_geometry.h"
+#include "start_menu/launcher_fonts.h"
+
+namespace rx5::start {
+
+namespace {
+
+inline constexpr int kBodyMargin = 12;
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+}  // namespace
+
+StartDialog::StartDialog(Launcher& launcher, const QDir& artworkFolder, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_launcher(launcher),
+      m_delegate(loadImageList(artworkFolder)),
+      m_execute(QStringLiteral("Execute")),
+      m_close(QStringLiteral("Close")),
+      m_layout(this),
+      m_bodyLayout(&m_body) {
+    setWindowTitle(QStringLiteral("Start"));
+
+    m_picture.setPixmap(loadPicture(artworkFolder));
+    m_picture.setAlignment(Qt::AlignCenter);
+
+    m_list.setItemDelegate(&m_delegate);
+    m_list.setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list.setUniformItemSizes(true);
+    for (const LauncherEntry& entry : kLauncherEntries) {
+        m_list.addItem(text(entry.text));
+    }
+    m_list.setCurrentRow(0);
+    const int frame = m_list.frameWidth();
+    m_list.setFixedSize(kColumnWidth + 2 * frame, kRowHeight * m_list.count() + 2 * frame);
+
+    if (std::optional<QFont> font = makeLauncherFont(kListFontWeight)) {
+        m_list.setFont(*font);
+    }
+    if (std::optional<QFont> font = makeLauncherFont(kButtonFontWeight)) {
+        m_execute.setFont(*font);
+        m_close.setFont(*font);
+    }
+    m_execute.setDefault(true);
+    connect(&m_execute, &QPushButton::clicked, this, &StartDialog::executeSelected);
+    connect(&m_close, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_bodyLayout.setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
+    m_bodyLayout.setHorizontalSpacing(kBodyMargin);
+    m_bodyLayout.addWidget(&m_list, 0, 0, 3, 1);
+    m_bodyLayout.addWidget(&m_execute, 0, 1);
+    m_bodyLayout.addWidget(&m_close, 1, 1);
+    m_bodyLayout.setRowStretch(2, 1);
+
+    m_layout.setContentsMargins(0, 0, 0, 0);
+    m_layout.setSpacing(0);
+    m_layout.setSizeConstraint(QLayout::SetFixedSize);
+    m_layout.addWidget(&m_picture);
+    m_layout.addWidget(&m_body);
+}
+
+void StartDialog::executeSelected() {
+    for (int row = 0; row < m_list.count(); ++row) {
+        if (m_list.item(row)->isSelected()) {
+            m_launcher.execute(kLauncherEntries[static_cast<std::size_t>(row)]);
+            return;
+        }
+    }
+}
+
+void StartDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        centreOnDesktop();
+    }
+}
+
+void StartDialog::centreOnDesktop() {
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = frameGeometry();
+    const WindowOrigin origin =
+        centredOrigin(desktop.width(), desktop.height(), frame.width(), frame.height());
+    move(desktop.left() + origin.left, desktop.top() + origin.top);
+}
+
+}  // namespace rx5::start

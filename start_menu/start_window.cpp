@@ -1,0 +1,22 @@
+#include "start_menu/start_window.h"
+
+#include <QCloseEvent>
+
+namespace rx5::start {
+
+StartWindow::StartWindow() {
+    setObjectName(QStringLiteral("ORVANE_START"));
+    setWindowTitle(QStringLiteral("Start"));
+}
+
+void StartWindow::runDialog(QDialog& dialog) {
+    dialog.exec();
+    close();
+}
+
+void StartWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+}  // namespace rx5::start
