@@ -299,6 +299,11 @@ void TestRX5Uty::searchingWindowHidesOnEscapeAndClosesAtTheEnd() {
     QVERIFY(searching);
     QVERIFY(searching->isVisible());
     QVERIFY(!page().changeSettingsButton()->isEnabled());
+    // Centred on the property sheet, less 100 and 80 pixels.
+    QWidget* sheet = m_app->mainFrame()->view()->sheet();
+    const QPoint sheetAt = sheet->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(searching->pos(), QPoint(sheetAt.x() + sheet->width() / 2 - 100,
+                                      sheetAt.y() + sheet->height() / 2 - 80));
     QTest::keyClick(searching, Qt::Key_Escape);
     QVERIFY(!searching->isVisible());
     QCOMPARE(page().network().mode(), SearchMode::Searching);
