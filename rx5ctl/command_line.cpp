@@ -39,47 +39,37 @@ std::optional<std::uint16_t> parsePort(const std::string& text) {
 // Options that take a value: each handler stores it or returns the problem.
 using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;
 
-std::map<std::string, ValueHandler> networkHandlers(NetworkOptions& network) {
-    return {
-        {"--broadcast",
-         [&network](const std::string& value) -> std::optional<std::string> {
-             const auto address = parseIpv4(value);
-             if (!address) {
-                 return "--broadcast needs a dotted IPv4 address, not '" + value + "'";
-             }
-             network.broadcast = *address;
-             return std::nullopt;
-         }},
-        {"--send-port",
-         [&network](const std::string& value) -> std::optional<std::string> {
-             const auto port = parsePort(value);
-             if (!port) {
-                 return "--send-port needs a port number 0-65535, not '" + value + "'";
-             }
-             network.sendPort = *port;
-             return std::nullopt;
-         }},
-        {"--recv-port",
-         [&network](const std::string& value) -> std::optional<std::string> {
-             const auto port = parsePort(value);
-             if (!port) {
-                 return "--recv-port needs a port number 0-65535, not '" + value + "'";
-             }
-             network.receivePort = *port;
-             return std::nullopt;
-         }},
-    };
-}
-
-ValueHandler addressHandler(const char* option, std::array<std::uint8_t, 4>& target, bool& seen) {
-    return [option, &target, &seen](const std::string& value) -> std::optional<std::string> {
+ValueHandler addressHandler(const char* option, std::array<std::uint8_t, 4>& target,
+                            bool* seen = nullptr) {
+    return [option, &target, seen](const std::string& value) -> std::optional<std::string> {
         const auto address = parseIpv4(value);
         if (!address) {
             return std::string(option) + " needs a dotted IPv4 address, not '" + value + "'";
         }
         target = *address;
-        seen = true;
+        if (seen) {
+            *seen = true;
+        }
         return std::nullopt;
+    };
+}
+
+ValueHandler portHandler(const char* option, std::uint16_t& target) {
+    return [option, &target](const std::string& value) -> std::optional<std::string> {
+        const auto port = parsePort(value);
+        if (!port) {
+            return std::string(option) + " needs a port number 0-65535, not '" + value + "'";
+        }
+        target = *port;
+        return std::nullopt;
+    };
+}
+
+std::map<std::string, ValueHandler> networkHandlers(NetworkOptions& network) {
+    return {
+        {"--broadcast", addressHandler("--broadcast", network.broadcast)},
+        {"--send-port", portHandler("--send-port", network.sendPort)},
+        {"--recv-port", portHandler("--recv-port", network.receivePort)},
     };
 }
 
@@ -130,8 +120,8 @@ std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string
         bool ipSeen = false;
         bool maskSeen = false;
         auto handlers = networkHandlers(command.network);
-        handlers["--ip"] = addressHandler("--ip", command.ip, ipSeen);
-        handlers["--mask"] = addressHandler("--mask", command.mask, maskSeen);
+        handlers["--ip"] = addressHandler("--ip", command.ip, &ipSeen);
+        handlers["--mask"] = addressHandler("--mask", command.mask, &maskSeen);
         handlers["--mac"] = [&command](const std::string& value) -> std::optional<std::string> {
             const auto mac = parseMac(value);
             if (!mac) {

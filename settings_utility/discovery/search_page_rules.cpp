@@ -17,36 +17,30 @@ std::uint16_t portFromFieldText(std::string_view text) {
     return static_cast<std::uint16_t>(value & 0xFFFFu);
 }
 
-bool PortFieldKeys::keyDown(Key key) {
+bool* PortFieldKeys::flagOf(Key key) {
     switch (key) {
         case Key::Control:
-            m_control = true;
-            break;
+            return &m_control;
         case Key::Y:
-            m_y = true;
-            break;
+            return &m_y;
         case Key::N:
-            m_n = true;
-            break;
+            return &m_n;
         case Key::Other:
             break;
+    }
+    return nullptr;
+}
+
+bool PortFieldKeys::keyDown(Key key) {
+    if (bool* held = flagOf(key)) {
+        *held = true;
     }
     return m_control && m_y && m_n;
 }
 
 void PortFieldKeys::keyUp(Key key) {
-    switch (key) {
-        case Key::Control:
-            m_control = false;
-            break;
-        case Key::Y:
-            m_y = false;
-            break;
-        case Key::N:
-            m_n = false;
-            break;
-        case Key::Other:
-            break;
+    if (bool* held = flagOf(key)) {
+        *held = false;
     }
 }
 

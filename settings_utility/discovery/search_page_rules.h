@@ -23,6 +23,8 @@ public:
     void keyUp(Key key);
 
 private:
+    bool* flagOf(Key key);
+
     bool m_control = false;
     bool m_y = false;
     bool m_n = false;
