@@ -23,6 +23,16 @@ run_preset() {
 
 run_preset default
 run_preset asan -LE bench
-if ctest --test-dir build/default -N -L threaded | grep -q 'Total Tests: [1-9]'; then
-    run_preset tsan -L threaded
+
+# ThreadSanitizer: only the executables of the tests labelled "threaded" are built and run.
+threaded_targets=$(ctest --test-dir build/default -N -L threaded --show-only=json-v1 |
+    /usr/bin/python3 -c 'import json, os, sys
+print(" ".join(sorted({os.path.basename(t["command"][0]) for t in json.load(sys.stdin)["tests"]})))')
+if [[ -n "$threaded_targets" ]]; then
+    echo "== tsan build ($threaded_targets)"
+    cmake --preset tsan >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build --preset tsan -j "$jobs" --target $threaded_targets
+    echo "== tsan tests"
+    ctest --preset tsan -j "$jobs" -L threaded
 fi
