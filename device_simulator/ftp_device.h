@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+// Ways a misbehaving device answers. Each switch acts from the next command or block on.
+struct FtpFaults {
+    bool refuseLogin = false;  // every PASS is answered "530", whatever the password
+    // A data connection is closed once this many bytes went through it (RETR: sent, STOR:
+    // received), and the transfer is answered "426".
+    std::optional<std::size_t> dropDataAfter{};
+    std::chrono::milliseconds replyDelay{0};  // pause before every reply
+    // Pause before every 1024-byte block of a data connection; a slow device also gets small
+    // socket buffers, so that a client really moves at its pace.
+    std::chrono::milliseconds blockDelay{0};
+    // While set, data connections move nothing (the client fills its buffers and waits); they go
+    // on once it is cleared.
+    bool holdData = false;
+};
+
+enum class FtpListFormat { unix, dos };
+
+struct FtpDeviceOptions {
+    std::string listenAddress = "127.0.0.1";
+    std::uint16_t listenPort = 0;  // 0 picks a free port; see FtpDevice::port()
+    std::string user = "vyx-user";
+    std::string password = "qmr-tulvex";
+    // The device's disk: its folder C:/www is <root>/C:/www, created when missing.
+    std::filesystem::path root;
+    FtpListFormat listFormat = FtpListFormat::unix;
+    // Names that differ only in letter case find the same file, as on a FAT disk.
+    bool caseInsensitiveNames = false;
+    FtpFaults faults{};
+};
+
+// The FTP side of a simulated RX-5: USER, PASS, PWD, CWD, TYPE (A or I), PORT, PASV, LIST, STOR,
+// RETR and QUIT over connections served on a thread of its own. Paths are the device's: the
+// login starts in "/", and C:/www names the folder <root>/C:/www. PORT is taken only for
+// loopback addresses. Type A stores CRLF as LF and sends LF as CRLF.
+class FtpDevice final {
+public:
+    explicit FtpDevice(FtpDeviceOptions options);
+    ~FtpDevice();
+    FtpDevice(const FtpDevice&) = delete;
+    FtpDevice& operator=(const FtpDevice&) = delete;
+
+    // The port the device listens on; 0 when it could not listen (errorText() says why).
+    std::uint16_t port() const;
+    std::string errorText() const;
+    // The folder on disk that is the device's C:/www.
+    std::filesystem::path wwwFolder() const;
+
+    // Thread-safe: takes effect from the next command or block.
+    void setFaults(const FtpFaults& faults);
+    // Every command line received, without its CR LF, oldest first.
+    std::vector<std::string> commands() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace devsim
