@@ -1,0 +1,605 @@
+#include "ftp_client/ftp_session.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+namespace ovftp {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kDataBufferSize = 64 * 1024;
+constexpr std::size_t kControlChunk = 4096;
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+}
+
+// Waits until the descriptor is ready for the events; false (errno ETIMEDOUT) when the time is
+// up first. An error or hang-up counts as ready: the next call on the socket reports it.
+bool waitReady(int fd, short events, Clock::time_point deadline) {
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        const int ready = ::poll(&entry, 1, millisecondsLeft(deadline));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// MSG_NOSIGNAL: a peer that went away gives EPIPE, never SIGPIPE in the caller's process.
+bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitReady(fd, POLLOUT, Clock::now() + timeout)) {
+                return false;
+            }
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The count received, 0 at the end of the stream, -1 on an error or when the time is up.
+ssize_t receiveSome(int fd, char* buffer, std::size_t size, Clock::time_point deadline) {
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, size, 0);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitReady(fd, POLLIN, deadline)) {
+            return -1;
+        }
+    }
+}
+
+UniqueFd connectWithin(sockaddr_in address, std::chrono::milliseconds timeout) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.valid()) {
+        return {};
+    }
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        return socket;
+    }
+    if (errno != EINPROGRESS && errno != EINTR) {
+        return {};
+    }
+    if (!waitReady(socket.get(), POLLOUT, Clock::now() + timeout)) {
+        return {};
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+        errno = error;
+        return {};
+    }
+    return socket;
+}
+
+std::optional<sockaddr_in> resolve(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
+    sockaddr_in address{};
+    std::memcpy(&address, found->ai_addr, sizeof address);
+    ::freeaddrinfo(found);
+    return address;
+}
+
+std::optional<sockaddr_in> socketAddress(int fd, bool peer) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    const int result = peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length);
+    if (result != 0 || address.sin_family != AF_INET) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+std::string errnoText(std::string_view what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// The port of a 227 reply "Entering Passive Mode (h1,h2,h3,h4,p1,p2)"; the address in it is
+// ignored, since servers behind NAT or on several interfaces often name the wrong one.
+std::optional<std::uint16_t> passivePort(std::string_view text) {
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        if (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])) != 0) {
+            continue;
+        }
+        std::array<unsigned, 6> numbers{};
+        const char* cursor = text.data() + start;
+        const char* end = text.data() + text.size();
+        std::size_t parsed = 0;
+        for (; parsed < numbers.size(); ++parsed) {
+            const auto [next, error] = std::from_chars(cursor, end, numbers[parsed]);
+            if (error != std::errc() || numbers[parsed] > 255) {
+                break;
+            }
+            cursor = next;
+            if (parsed + 1 < numbers.size()) {
+                if (cursor == end || *cursor != ',') {
+                    break;
+                }
+                ++cursor;
+            }
+        }
+        if (parsed == numbers.size()) {
+            return static_cast<std::uint16_t>(numbers[4] << 8 | numbers[5]);
+        }
+    }
+    return std::nullopt;
+}
+
+// The folder of a 257 reply: the text between the first quote and its closing quote, with a
+// doubled quote standing for one.
+std::optional<std::string> quotedPath(std::string_view text) {
+    const std::size_t open = text.find('"');
+    if (open == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string path;
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] != '"') {
+            path += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '"') {
+            path += '"';
+            ++i;
+        } else {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+bool positive(int code) {
+    return code >= 200 && code < 300;
+}
+bool preliminary(int code) {
+    return code >= 100 && code < 200;
+}
+
+}  // namespace
+
+FtpSession::FtpSession(FtpTimeouts timeouts) : m_timeouts(timeouts), m_dataInput(kDataBufferSize) {}
+
+FtpSession::~FtpSession() {
+    close();
+}
+
+bool FtpSession::fail(std::string what) {
+    m_lastError = std::move(what);
+    return false;
+}
+
+bool FtpSession::open(const FtpLogin& login) {
+    close();
+    m_passive = login.passive;
+    auto address = resolve(login.host);
+    if (!address) {
+        return fail("cannot resolve " + login.host);
+    }
+    address->sin_port = htons(login.port);
+    m_control = connectWithin(*address, m_timeouts.connect);
+    if (!m_control.valid()) {
+        return fail(errnoText("connect"));
+    }
+    auto greeting = readReply();
+    if (greeting && greeting->code == 120) {
+        greeting = readReply();
+    }
+    if (!greeting) {
+        return false;
+    }
+    if (greeting->code != 220) {
+        return fail("greeting: " + greeting->text);
+    }
+    auto reply = command("USER", login.user);
+    if (reply && reply->code == 331) {
+        reply = command("PASS", login.password);
+    }
+    if (!reply) {
+        return false;
+    }
+    if (reply->code != 230 && reply->code != 202) {
+        return fail("login: " + reply->text);
+    }
+    return true;
+}
+
+std::optional<std::string> FtpSession::currentDirectory() {
+    const auto reply = command("PWD");
+    if (!reply) {
+        return std::nullopt;
+    }
+    auto path = reply->code == 257 ? quotedPath(reply->text) : std::nullopt;
+    if (!path) {
+        fail("PWD: " + reply->text);
+    }
+    return path;
+}
+
+bool FtpSession::changeDirectory(std::string_view path) {
+    const auto reply = command("CWD", path);
+    if (!reply) {
+        return false;
+    }
+    return positive(reply->code) || fail("CWD: " + reply->text);
+}
+
+std::optional<std::vector<ListEntry>> FtpSession::list() {
+    if (!openData("LIST", {})) {
+        return std::nullopt;
+    }
+    std::string listing;
+    for (;;) {
+        const auto got = receiveData();
+        if (!got) {
+            m_data.reset();
+            return std::nullopt;
+        }
+        if (*got == 0) {
+            break;
+        }
+        listing.append(m_dataInput.data(), *got);
+    }
+    m_dataBegin = m_dataEnd = 0;
+    if (!closeFile()) {
+        return std::nullopt;
+    }
+    return parseListing(listing);
+}
+
+bool FtpSession::openFile(std::string_view path, FileDirection direction, TransferType type) {
+    m_type = type;
+    m_dataOutput.clear();
+    m_crPending = false;
+    m_dataBegin = m_dataEnd = 0;
+    m_dataEnded = false;
+    const auto reply = command("TYPE", type == TransferType::ascii ? "A" : "I");
+    if (!reply) {
+        return false;
+    }
+    if (reply->code != 200) {
+        return fail("TYPE: " + reply->text);
+    }
+    return openData(direction == FileDirection::store ? "STOR" : "RETR", path);
+}
+
+bool FtpSession::writeBlock(std::string_view block) {
+    if (!m_data.valid()) {
+        return fail("no file open for writing");
+    }
+    if (m_type == TransferType::binary) {
+        m_dataOutput.append(block);
+    } else {
+        for (const char c : block) {
+            if (c == '\n' && !m_crPending) {
+                m_dataOutput += '\r';
+            }
+            m_dataOutput += c;
+            m_crPending = c == '\r';
+        }
+    }
+    return m_dataOutput.size() < kDataBufferSize || flushData();
+}
+
+bool FtpSession::flushData() {
+    const bool sent = sendAll(m_data.get(), m_dataOutput, m_timeouts.data);
+    m_dataOutput.clear();
+    return sent || fail(errnoText("data send"));
+}
+
+std::optional<std::size_t> FtpSession::readBlock(std::span<char> block) {
+    if (!m_data.valid()) {
+        fail("no file open for reading");
+        return std::nullopt;
+    }
+    std::size_t filled = 0;
+    while (filled < block.size()) {
+        if (m_dataBegin == m_dataEnd) {
+            if (m_dataEnded) {
+                break;
+            }
+            const auto got = receiveData();
+            if (!got) {
+                return std::nullopt;
+            }
+            if (*got == 0) {
+                m_dataEnded = true;
+                if (m_crPending) {
+                    block[filled++] = '\r';
+                    m_crPending = false;
+                }
+            }
+            continue;
+        }
+        if (m_type == TransferType::binary) {
+            const std::size_t count = std::min(m_dataEnd - m_dataBegin, block.size() - filled);
+            std::memcpy(block.data() + filled, m_dataInput.data() + m_dataBegin, count);
+            m_dataBegin += count;
+            filled += count;
+            continue;
+        }
+        // Type A: CRLF becomes LF; a CR at the end of the received bytes waits for the next.
+        const char c = m_dataInput[m_dataBegin++];
+        if (m_crPending) {
+            m_crPending = false;
+            if (c != '\n') {
+                block[filled++] = '\r';
+                --m_dataBegin;
+            } else {
+                block[filled++] = '\n';
+            }
+        } else if (c == '\r') {
+            m_crPending = true;
+        } else {
+            block[filled++] = c;
+        }
+    }
+    return filled;
+}
+
+bool FtpSession::closeFile() {
+    if (!m_data.valid()) {
+        return fail("no file open");
+    }
+    const bool flushed = m_dataOutput.empty() || flushData();
+    m_data.reset();
+    const auto reply = readReply();
+    if (!reply || !flushed) {
+        return false;
+    }
+    return positive(reply->code) || fail("transfer: " + reply->text);
+}
+
+void FtpSession::close() {
+    m_data.reset();
+    m_dataOutput.clear();
+    if (m_control.valid()) {
+        // No wait for the answer: the session ends either way.
+        sendAll(m_control.get(), "QUIT\r\n", m_timeouts.reply);
+        m_control.reset();
+    }
+    m_controlInput.clear();
+}
+
+bool FtpSession::sendCommand(std::string_view verb, std::string_view argument) {
+    if (!m_control.valid()) {
+        return fail("not connected");
+    }
+    // A line break would end the command early and start another one on the server.
+    if (argument.find_first_of("\r\n") != std::string_view::npos) {
+        return fail(std::string(verb) + ": line break in argument");
+    }
+    std::string line(verb);
+    if (!argument.empty()) {
+        line += ' ';
+        line += argument;
+    }
+    line += "\r\n";
+    return sendAll(m_control.get(), line, m_timeouts.reply) || fail(errnoText("control send"));
+}
+
+std::optional<std::string> FtpSession::readLine(Clock::time_point deadline) {
+    for (;;) {
+        const std::size_t end = m_controlInput.find('\n');
+        if (end != std::string::npos) {
+            std::string line = m_controlInput.substr(0, end);
+            m_controlInput.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return line;
+        }
+        std::array<char, kControlChunk> chunk{};
+        const ssize_t got = receiveSome(m_control.get(), chunk.data(), chunk.size(), deadline);
+        if (got <= 0) {
+            fail(got == 0 ? "connection closed by the server" : errnoText("control receive"));
+            return std::nullopt;
+        }
+        m_controlInput.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+}
+
+// A reply of one line "227 text", or several from "227-text" to the line "227 text".
+std::optional<FtpSession::Reply> FtpSession::readReply() {
+    if (!m_control.valid()) {
+        fail("not connected");
+        return std::nullopt;
+    }
+    const auto deadline = Clock::now() + m_timeouts.reply;
+    auto first = readLine(deadline);
+    if (!first) {
+        return std::nullopt;
+    }
+    const bool hasCode =
+        first->size() >= 3 && std::all_of(first->begin(), first->begin() + 3, [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+    if (!hasCode || (first->size() > 3 && (*first)[3] != ' ' && (*first)[3] != '-')) {
+        fail("malformed reply: " + *first);
+        return std::nullopt;
+    }
+    Reply reply{std::stoi(first->substr(0, 3)), *first};
+    if (first->size() > 3 && (*first)[3] == '-') {
+        const std::string code = first->substr(0, 3);
+        for (;;) {
+            auto line = readLine(deadline);
+            if (!line) {
+                return std::nullopt;
+            }
+            reply.text += '\n' + *line;
+            if (line->compare(0, 3, code) == 0 && (line->size() == 3 || (*line)[3] == ' ')) {
+                break;
+            }
+        }
+    }
+    return reply;
+}
+
+std::optional<FtpSession::Reply> FtpSession::command(std::string_view verb,
+                                                     std::string_view argument) {
+    if (!sendCommand(verb, argument)) {
+        return std::nullopt;
+    }
+    return readReply();
+}
+
+bool FtpSession::openData(std::string_view verb, std::string_view argument) {
+    m_data.reset();
+    return m_passive ? openPassive(verb, argument) : openActive(verb, argument);
+}
+
+bool FtpSession::openPassive(std::string_view verb, std::string_view argument) {
+    const auto reply = command("PASV");
+    if (!reply) {
+        return false;
+    }
+    const auto port = reply->code == 227 ? passivePort(reply->text) : std::nullopt;
+    auto address = socketAddress(m_control.get(), true);
+    if (!port || !address) {
+        return fail("PASV: " + reply->text);
+    }
+    address->sin_port = htons(*port);
+    m_data = connectWithin(*address, m_timeouts.connect);
+    if (!m_data.valid()) {
+        return fail(errnoText("data connect"));
+    }
+    if (!sendCommand(verb, argument) || !expectPreliminary(readReply())) {
+        m_data.reset();
+        return false;
+    }
+    return true;
+}
+
+bool FtpSession::openActive(std::string_view verb, std::string_view argument) {
+    // The server connects back to the address the control connection uses on this side.
+    auto local = socketAddress(m_control.get(), false);
+    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!local || !listener.valid()) {
+        return fail(errnoText("data socket"));
+    }
+    local->sin_port = 0;
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*local), sizeof *local) != 0 ||
+        ::listen(listener.get(), 1) != 0) {
+        return fail(errnoText("data listen"));
+    }
+    const auto bound = socketAddress(listener.get(), false);
+    if (!bound) {
+        return fail(errnoText("data listen"));
+    }
+    const auto* host = reinterpret_cast<const unsigned char*>(&bound->sin_addr.s_addr);
+    const unsigned port = ntohs(bound->sin_port);
+    const std::string hostPort = std::to_string(host[0]) + ',' + std::to_string(host[1]) + ',' +
+                                 std::to_string(host[2]) + ',' + std::to_string(host[3]) + ',' +
+                                 std::to_string(port >> 8) + ',' + std::to_string(port & 0xFF);
+    const auto reply = command("PORT", hostPort);
+    if (!reply) {
+        return false;
+    }
+    if (!positive(reply->code)) {
+        return fail("PORT: " + reply->text);
+    }
+    if (!sendCommand(verb, argument)) {
+        return false;
+    }
+    // The server may connect before or after its preliminary reply, or refuse with a final one.
+    bool started = false;
+    const auto deadline = Clock::now() + m_timeouts.data;
+    while (!m_data.valid()) {
+        std::array<pollfd, 2> waits{pollfd{listener.get(), POLLIN, 0},
+                                    pollfd{m_control.get(), POLLIN, 0}};
+        const bool lineWaiting = m_controlInput.find('\n') != std::string::npos;
+        const int ready = lineWaiting ? 1 : ::poll(waits.data(), 2, millisecondsLeft(deadline));
+        if (ready == 0) {
+            return fail("data connection: the server did not connect");
+        }
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(errnoText("data connection"));
+        }
+        if (lineWaiting || waits[1].revents != 0) {
+            const auto reply = readReply();
+            if (!reply) {
+                return false;
+            }
+            if (started || !preliminary(reply->code)) {
+                return fail("transfer refused: " + reply->text);
+            }
+            started = true;
+        }
+        if (waits[0].revents != 0) {
+            const int fd =
+                ::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                m_data = UniqueFd(fd);
+            } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                return fail(errnoText("data accept"));
+            }
+        }
+    }
+    if (!started && !expectPreliminary(readReply())) {
+        m_data.reset();
+        return false;
+    }
+    return true;
+}
+
+bool FtpSession::expectPreliminary(const std::optional<Reply>& reply) {
+    if (!reply) {
+        return false;
+    }
+    return preliminary(reply->code) || fail("transfer refused: " + reply->text);
+}
+
+std::optional<std::size_t> FtpSession::receiveData() {
+    const ssize_t got = receiveSome(m_data.get(), m_dataInput.data(), m_dataInput.size(),
+                                    Clock::now() + m_timeouts.data);
+    if (got < 0) {
+        fail(errnoText("data receive"));
+        return std::nullopt;
+    }
+    m_dataBegin = 0;
+    m_dataEnd = static_cast<std::size_t>(got);
+    return m_dataEnd;
+}
+
+}  // namespace ovftp

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ftp_client/ftp_listing.h"
+#include "ftp_client/unique_fd.h"
+
+namespace ovftp {
+
+// Time limits of the waits of an FTP session, so that a silent server cannot hang a call.
+struct FtpTimeouts {
+    std::chrono::milliseconds connect{15000};  // TCP connect, control and data
+    std::chrono::milliseconds reply{30000};    // a whole reply on the control connection
+    std::chrono::milliseconds data{30000};     // each wait for the data connection to move
+};
+
+struct FtpLogin {
+    std::string host;  // dotted address or host name (IPv4)
+    std::uint16_t port = 21;
+    std::string user;
+    std::string password;
+    bool passive = false;  // PASV data connections; else PORT with the control's own address
+};
+
+enum class TransferType { ascii, binary };
+enum class FileDirection { store, retrieve };
+
+// A small FTP client: one control connection, one data connection at a time, blocking calls
+// whose every wait is bounded by FtpTimeouts. Type A follows the Unix convention: a bare LF goes
+// out as CRLF (an existing CRLF stays), and CRLF comes in as LF.
+class FtpSession final {
+public:
+    explicit FtpSession(FtpTimeouts timeouts = {});
+    ~FtpSession();
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    // Connects, reads the greeting and logs in.
+    bool open(const FtpLogin& login);
+    // PWD.
+    std::optional<std::string> currentDirectory();
+    // CWD.
+    bool changeDirectory(std::string_view path);
+    // LIST of the current directory, every entry (no pattern: servers differ in globbing).
+    std::optional<std::vector<ListEntry>> list();
+
+    // TYPE, then STOR or RETR of the path over a new data connection.
+    bool openFile(std::string_view path, FileDirection direction, TransferType type);
+    // Sends one block of an open STOR. Blocks are gathered up to 64 KiB per send, since a system
+    // call per 1024 bytes would cost more than the copy.
+    bool writeBlock(std::string_view block);
+    // Reads from an open RETR until the block is full or the file ends; the count read.
+    std::optional<std::size_t> readBlock(std::span<char> block);
+    // Ends the data connection and takes the transfer's final reply; true when it is positive.
+    bool closeFile();
+
+    // QUIT and closes both connections; also done by the destructor.
+    void close();
+
+    // What went wrong last, for diagnostics.
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    struct Reply {
+        int code = 0;
+        std::string text;  // every line, CRLF removed, joined by LF
+    };
+    using Clock = std::chrono::steady_clock;
+
+    bool fail(std::string what);
+    bool sendCommand(std::string_view verb, std::string_view argument);
+    std::optional<Reply> readReply();
+    std::optional<std::string> readLine(Clock::time_point deadline);
+    std::optional<Reply> command(std::string_view verb, std::string_view argument = {});
+    bool openData(std::string_view verb, std::string_view argument);
+    bool openPassive(std::string_view verb, std::string_view argument);
+    bool openActive(std::string_view verb, std::string_view argument);
+    bool expectPreliminary(const std::optional<Reply>& reply);
+    std::optional<std::size_t> receiveData();
+    bool flushData();
+
+    FtpTimeouts m_timeouts;
+    bool m_passive = false;
+    UniqueFd m_control;
+    std::string m_controlInput;  // received control bytes not yet taken as lines
+    UniqueFd m_data;
+    TransferType m_type = TransferType::binary;
+    std::vector<char> m_dataInput;  // received data bytes [m_dataBegin, m_dataEnd) not yet read
+    std::size_t m_dataBegin = 0;
+    std::size_t m_dataEnd = 0;
+    bool m_dataEnded = false;
+    bool m_crPending = false;  // type A: the last byte seen was CR
+    std::string m_dataOutput;  // blocks of a STOR not yet sent, type A with CRLF line ends
+    std::string m_lastError;
+};
+
+}  // namespace ovftp

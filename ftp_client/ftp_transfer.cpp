@@ -1,0 +1,373 @@
+#include "ftp_client/ftp_transfer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ftp_client/ftp_session.h"
+#include "ftp_client/jis_conversions.h"
+#include "ftp_client/status_table.h"
+#include "ftp_client/transfer_files.h"
+
+namespace ovftp {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1024;
+constexpr std::size_t kMaxHost = kStatusHostSize - 1;
+constexpr std::size_t kMaxUser = 255;
+constexpr std::size_t kMaxPassword = 31;
+constexpr std::size_t kMaxPath = 260;
+// Remote names are compared over at most this many bytes.
+constexpr std::size_t kCompareLimit = 261;
+constexpr std::uint16_t kDefaultFtpPort = 21;
+// A download's buffer is reserved up to this size from the listed size; beyond it grows with
+// the bytes that really arrive, so a wrong listing cannot claim the memory.
+constexpr std::uint64_t kReserveLimit = 64 << 20;
+
+constexpr std::uint32_t kTypeAscii = 1;
+constexpr std::uint32_t kTypeBinary = 2;
+
+// The calling thread's copy of the call's arguments and the connection of the running call.
+struct FtpTransferState {
+    std::string host;
+    std::string user;
+    std::string password;
+    std::uint16_t port = 0;  // 0 means 21
+    std::uint32_t transferType = 0;
+    std::int32_t conversionMode = 0;
+    std::string localPath;
+    std::string remotePath;
+    std::int32_t passive = 0;
+    std::optional<FtpSession> connection;
+};
+
+thread_local std::unique_ptr<FtpTransferState> t_state;
+
+std::string_view textOf(const char* text) {
+    return text != nullptr ? text : "";
+}
+
+// Backslashes become slashes; a two-byte character is stepped over whole, since its second
+// byte may be 0x5C.
+std::string withSlashes(std::string_view path) {
+    std::string result(path);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (isLeadByte(static_cast<unsigned char>(result[i]))) {
+            ++i;
+        } else if (result[i] == '\\') {
+            result[i] = '/';
+        }
+    }
+    return result;
+}
+
+bool remoteNameConverted(Direction direction, int mode) {
+    return (direction == Direction::upload && mode == 2) ||
+           (direction == Direction::download && mode == 4);
+}
+
+const TextConversion* contentConversion(int mode) {
+    switch (mode) {
+        case 1:
+            return &kSjisToJis;
+        case 2:
+            return &kSjisToEuc;
+        case 3:
+            return &kJisToSjis;
+        case 4:
+            return &kEucToSjis;
+        default:
+            return nullptr;
+    }
+}
+
+int checkArguments(Direction direction, const TransferRequest& request) {
+    const std::string_view host = textOf(request.host);
+    const std::string_view user = textOf(request.user);
+    const std::string_view local = textOf(request.localPath);
+    const std::string_view remote = textOf(request.remotePath);
+    const bool empty = host.empty() || user.empty() || local.empty() || remote.empty();
+    const bool badFlags =
+        (request.binary != 0 && request.binary != 1) || request.conversionMode < 0 ||
+        request.conversionMode > 4 ||
+        (direction == Direction::upload && request.passive != 0 && request.passive != 1);
+    const bool tooLong = host.size() > kMaxHost || user.size() > kMaxUser ||
+                         textOf(request.password).size() > kMaxPassword ||
+                         local.size() > kMaxPath || remote.size() > kMaxPath;
+    if (empty || badFlags || tooLong) {
+        return kResultBadArgument;
+    }
+    if (remoteNameConverted(direction, request.conversionMode) &&
+        convertText(kSjisToEuc, remote).size() > kMaxPath) {
+        return kResultBadArgument;
+    }
+    return kResultOk;
+}
+
+FtpLogin loginOf(const FtpTransferState& state) {
+    return {.host = state.host,
+            .port = state.port == 0 ? kDefaultFtpPort : state.port,
+            .user = state.user,
+            .password = state.password,
+            .passive = state.passive != 0};
+}
+
+TransferType typeOf(const FtpTransferState& state) {
+    return state.transferType == kTypeAscii ? TransferType::ascii : TransferType::binary;
+}
+
+std::uint32_t blockCount(std::uint64_t size) {
+    return static_cast<std::uint32_t>((size + kBlockSize - 1) / kBlockSize);
+}
+
+// Enters the folder of the remote path (up to its last slash, the whole path without one) and
+// goes back to where the server stood.
+bool remoteFolderExists(FtpSession& session, const std::string& remotePath) {
+    const std::size_t slash = remotePath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? remotePath : remotePath.substr(0, slash);
+    const auto remembered = session.currentDirectory();
+    if (!remembered || !session.changeDirectory(folder)) {
+        return false;
+    }
+    session.changeDirectory(*remembered);
+    return true;
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Letter case is ignored for ASCII letters only; two-byte characters compare exactly, since
+// their second byte may look like a letter.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    a = a.substr(0, kCompareLimit);
+    b = b.substr(0, kCompareLimit);
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (isLeadByte(static_cast<unsigned char>(a[i]))) {
+            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) {
+                return false;
+            }
+            ++i;
+        } else if (lowerAscii(a[i]) != lowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The size of the remote file as its folder's listing gives it; nullopt when it is not there.
+std::optional<std::uint64_t> lookUpRemoteFile(FtpSession& session, const std::string& remotePath) {
+    const std::size_t cut = remotePath.find_last_of("/:");
+    const std::string folder = cut == std::string::npos ? remotePath : remotePath.substr(0, cut);
+    const auto remembered = session.currentDirectory();
+    // The outcome does not matter: a wrong folder lists names that do not match.
+    session.changeDirectory(folder + "/");
+    // The pattern *.* of the lookup matches every name, and servers differ in globbing, so the
+    // whole folder is listed.
+    const auto entries = session.list();
+    std::optional<std::uint64_t> size;
+    if (entries) {
+        const auto found =
+            std::find_if(entries->begin(), entries->end(), [&](const ListEntry& entry) {
+                return sameNameIgnoringCase(folder + "/" + entry.name, remotePath);
+            });
+        if (found != entries->end()) {
+            size = found->size;
+        }
+    }
+    if (remembered) {
+        session.changeDirectory(*remembered);
+    }
+    return size;
+}
+
+// The temporary copy of the local file: as it is in binary; in ASCII converted by the mode,
+// and an empty file fails.
+bool makeTemporaryCopy(const FtpTransferState& state, const TemporaryFile& temporary) {
+    if (!temporary.valid()) {
+        return false;
+    }
+    if (state.transferType == kTypeBinary) {
+        return temporary.appendFile(state.localPath);
+    }
+    const auto content = readWholeFile(state.localPath);
+    if (!content || content->empty()) {
+        return false;
+    }
+    const TextConversion* conversion = contentConversion(state.conversionMode);
+    if (conversion == nullptr) {
+        return temporary.append(*content);
+    }
+    // Left uninitialised: only the part the conversion writes takes memory, so the data and its
+    // converted form are held once each.
+    const std::size_t bound = conversion->bound(content->size());
+    const auto converted = std::make_unique_for_overwrite<char[]>(bound);
+    const std::size_t length = conversion->convert(*content, std::span(converted.get(), bound));
+    return temporary.append(std::string_view(converted.get(), length));
+}
+
+// Takes the host's status entry and logs in; a result code on failure.
+std::optional<int> connect(FtpTransferState& state, std::optional<StatusLease>& lease) {
+    const StatusTable::Take taken = statusTable().take(state.host);
+    if (taken.outcome == StatusTable::Outcome::busy) {
+        return kResultHostBusy;
+    }
+    lease.emplace(taken.entry);
+    if (!state.connection.emplace().open(loginOf(state))) {
+        return kResultConnectFailed;
+    }
+    return std::nullopt;
+}
+
+int upload(FtpTransferState& state) {
+    std::optional<StatusLease> lease;
+    if (const auto failed = connect(state, lease)) {
+        return *failed;
+    }
+    FtpSession& session = *state.connection;
+    if (remoteNameConverted(Direction::upload, state.conversionMode)) {
+        state.remotePath = convertText(kSjisToEuc, state.remotePath);
+    }
+    if (!canOpenForReading(state.localPath)) {
+        return kResultLocalFileFailed;
+    }
+    if (!remoteFolderExists(session, state.remotePath)) {
+        return kResultRemoteFailed;
+    }
+    const TemporaryFile temporary;
+    if (!makeTemporaryCopy(state, temporary)) {
+        return kResultTemporaryCopyFailed;
+    }
+    const auto data = readWholeFile(temporary.path());
+    if (!data) {
+        return kResultTemporaryCopyFailed;
+    }
+    // Checked before the remote file is opened, since opening it for writing empties it.
+    FtpStatusEntry* entry = lease->entry();
+    if (entry == nullptr) {
+        return kResultNoStatusEntry;
+    }
+    if (!session.openFile(state.remotePath, FileDirection::store, typeOf(state))) {
+        return kResultRemoteFailed;
+    }
+    const std::uint32_t blocks = blockCount(data->size());
+    for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
+        if (!session.writeBlock(std::string_view(*data).substr(i * kBlockSize, kBlockSize))) {
+            return kResultRemoteFailed;
+        }
+        entry->totalBlocks = blocks;
+        entry->blocksDone = i + 1;
+    }
+    return session.closeFile() ? kResultOk : kResultRemoteFailed;
+}
+
+// The block loop of a download, then the bytes received into the local file.
+int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_t size,
+                FtpStatusEntry& entry) {
+    const std::uint32_t blocks = blockCount(size);
+    std::string received;
+    received.reserve(static_cast<std::size_t>(std::min(size, kReserveLimit)));
+    for (std::uint32_t i = 0; i < blocks && entry.cancel == 0; ++i) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kBlockSize, size - std::uint64_t{i} * kBlockSize));
+        const std::size_t at = received.size();
+        received.resize(at + wanted);
+        const auto got = session.readBlock(std::span(received).subspan(at, wanted));
+        if (!got) {
+            return kResultRemoteFailed;
+        }
+        received.resize(at + *got);
+        entry.totalBlocks = blocks;
+        entry.blocksDone = i + 1;
+    }
+    // A transfer stopped early is answered with an error, which changes nothing here.
+    session.closeFile();
+    return writeWholeFile(state.localPath, received) ? kResultOk : kResultLocalFileFailed;
+}
+
+int download(FtpTransferState& state) {
+    std::optional<StatusLease> lease;
+    if (const auto failed = connect(state, lease)) {
+        return *failed;
+    }
+    FtpSession& session = *state.connection;
+    if (remoteNameConverted(Direction::download, state.conversionMode)) {
+        state.remotePath = convertText(kSjisToEuc, state.remotePath);
+    }
+    if (!canOpenForWriting(state.localPath)) {
+        return kResultLocalFileFailed;
+    }
+    const auto size = lookUpRemoteFile(session, state.remotePath);
+    if (!size) {
+        return kResultRemoteFailed;
+    }
+    if (!session.openFile(state.remotePath, FileDirection::retrieve, typeOf(state))) {
+        return kResultRemoteFailed;
+    }
+    FtpStatusEntry* entry = lease->entry();
+    if (entry == nullptr) {
+        return kResultNoStatusEntry;
+    }
+    if (const int received = receiveFile(state, session, *size, *entry); received != kResultOk) {
+        return received;
+    }
+    const TemporaryFile temporary;
+    if (!makeTemporaryCopy(state, temporary)) {
+        return kResultTemporaryCopyFailed;
+    }
+    return copyFileOver(temporary.path(), state.localPath) ? kResultOk : kResultLocalFileFailed;
+}
+
+}  // namespace
+
+int runTransfer(Direction direction, const TransferRequest& request) {
+    if (!t_state) {
+        try {
+            t_state = std::make_unique<FtpTransferState>();
+        } catch (const std::bad_alloc&) {
+            return kResultNoTransferState;
+        }
+    }
+    FtpTransferState& state = *t_state;
+    int result = kResultNoTransferState;
+    try {
+        if (const int rejected = checkArguments(direction, request); rejected != kResultOk) {
+            return rejected;
+        }
+        std::string localPath = withSlashes(textOf(request.localPath));
+        std::string remotePath = withSlashes(textOf(request.remotePath));
+        if (const auto folder = programFolder()) {
+            // Not checked: the call goes on from wherever it stands.
+            [[maybe_unused]] const int changed = ::chdir(folder->c_str());
+        }
+        state.host = textOf(request.host);
+        state.user = textOf(request.user);
+        state.password = textOf(request.password);
+        state.port = request.port;
+        state.transferType = request.binary == 0 ? kTypeAscii : kTypeBinary;
+        state.conversionMode = request.conversionMode;
+        state.localPath = std::move(localPath);
+        state.remotePath = std::move(remotePath);
+        state.passive = request.passive;
+        result = direction == Direction::upload ? upload(state) : download(state);
+    } catch (const std::exception&) {
+        // Only memory running out throws here.
+        result = kResultNoTransferState;
+    }
+    state.connection.reset();
+    return result;
+}
+
+}  // namespace ovftp

@@ -1,0 +1,82 @@
+#pragma once
+
+// OvFtpClientS: moves one file per call between the local disk and an FTP server, in blocks of
+// 1024 bytes, with progress and cancel for other threads and, for text transfers, conversion
+// between Shift_JIS (local) and ISO-2022-JP or EUC-JP (server).
+//
+// Texts are zero-terminated 8-bit strings in code page 932 (Shift_JIS); every limit counts
+// bytes. The library copies what it needs and keeps nothing of the caller's. Each call runs on
+// the calling thread; several threads may transfer at once as long as their host texts differ.
+// Every transfer call makes the program's own folder the current directory (it is not put back),
+// so relative local paths are found there. Backslashes in both paths are used as slashes, except
+// where a backslash is the second byte of a two-byte character.
+//
+// Conversion modes (the content is converted with ASCII transfers only):
+//   0  content and remote name unchanged
+//   1  content Shift_JIS to ISO-2022-JP
+//   2  content Shift_JIS to EUC-JP; on upload the remote name also goes to EUC-JP
+//   3  content ISO-2022-JP to Shift_JIS
+//   4  content EUC-JP to Shift_JIS; on download the remote name goes to EUC-JP
+// Upload converts the data before it is sent, download after it was received.
+//
+// Result codes of OvFtpClient_SendD and OvFtpClient_GetD:
+//    0  the transfer ended: every block moved, or it stopped at a cancel request
+//   -1  an argument was rejected: an empty host, user or path; binary not 0 or 1; a mode
+//       outside 0 to 4; passive not 0 or 1 (upload only); a host of 64 bytes or more, a user of
+//       more than 255, a password of more than 31, a path of more than 260 (also after the
+//       remote name's conversion to EUC-JP)
+//   -2  the connection or the login failed
+//   -3  the local file could not be opened (upload: for reading; download: for writing), or,
+//       after a download, could not be written
+//   -4  remote side: the remote folder could not be entered (upload), the remote file is not in
+//       its folder's listing (download), or opening, reading, writing or closing the remote
+//       file failed
+//   -5  the temporary copy could not be made (the copy failed, or the file is empty and the
+//       transfer type is ASCII)
+//   -6  the calling thread's transfer record could not be created (out of memory)
+//   -7  a transfer with the same host text is already running
+//   -8  no status entry was free (100 transfers running)
+//
+// Time limits: connecting 15 s; each reply of the server 30 s; each wait of the data connection
+// (connecting, or moving the next bytes) 30 s.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define OVFTPCLIENTS_EXPORT __attribute__((visibility("default")))
+
+// Uploads localPath to remotePath on the server.
+//   host        server name or dotted address, as the status calls will name the transfer
+//   user        login name; password may be empty and is sent as given
+//   port        server port; 0 means 21
+//   binary      0 = ASCII transfer type (line ends as the server's, content converted by
+//               conversionMode), 1 = binary
+//   localPath   the file to send; an empty file fails with -5 in ASCII
+//   remotePath  where to store it; its folder (the part before the last slash) must exist
+//   passive     0 = active mode (PORT), 1 = passive mode (PASV)
+OVFTPCLIENTS_EXPORT int OvFtpClient_SendD(const char* host, const char* user, const char* password,
+                                          unsigned short port, int binary, const char* localPath,
+                                          const char* remotePath, int passive, int conversionMode);
+
+// Downloads remotePath from the server to localPath (created, or emptied and rewritten). The
+// remote file is found in its folder's listing ignoring letter case, which gives its size, and
+// is then fetched under the path as given. Arguments as for OvFtpClient_SendD, except that
+// passive is any nonzero value for passive mode. An empty remote file fails with -5 in ASCII,
+// after the local file was written empty.
+OVFTPCLIENTS_EXPORT int OvFtpClient_GetD(const char* host, const char* user, const char* password,
+                                         unsigned short port, int binary, const char* remotePath,
+                                         const char* localPath, int passive, int conversionMode);
+
+// The progress of the running transfer for the host text: the number of 1024-byte blocks and
+// how many have moved. Both are 0 when no transfer for the host runs, and before its first
+// block. Callable from any thread.
+OVFTPCLIENTS_EXPORT void OvFtpClient_GetStatus(const char* host, int* totalBlocks, int* blocksDone);
+
+// Asks the running transfer for the host text to stop; it stops before its next block and
+// returns 0. Does nothing when no transfer for the host runs. Callable from any thread.
+OVFTPCLIENTS_EXPORT void OvFtpClient_Cancel(const char* host);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,297 @@
+// The exported calls across threads: progress and cancel read and set by another thread while a
+// transfer runs, and the refusal of a second transfer to the same host. Slow servers (the
+// simulated device's slow switch, pyftpdlib's throttled data channel) keep each transfer running
+// long enough to be watched.
+#include "OvFtpClientS.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "device_simulator/ftp_device.h"
+#include "tests/ftp_client/library_calls.h"
+#include "tests/ftp_client/pyftpdlib_server.h"
+#include "tests/ftp_client/test_files.h"
+
+namespace ovftp {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FtpPeer;
+using test::Progress;
+using test::progressOf;
+using test::readFile;
+using test::writeFile;
+
+constexpr int kOk = 0;
+constexpr int kHostBusy = -7;
+constexpr int kNoStatusEntry = -8;
+constexpr std::size_t kMiB = 1 << 20;
+const std::string kHost = "127.0.0.1";
+
+// Bounds every wait for a transfer to reach a point, so a broken transfer fails the test.
+constexpr auto kWaitLimit = 60s;
+
+// A transfer call on a thread of its own.
+class RunningCall final {
+public:
+    explicit RunningCall(std::function<int()> call)
+        : m_thread([this, call = std::move(call)] {
+              m_result = call();
+              m_done = true;
+          }) {}
+
+    bool done() const { return m_done; }
+    int result() {
+        m_thread.join();
+        return m_result;
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_result{1};
+    std::jthread m_thread;
+};
+
+bool waitFor(const std::function<bool()>& reached) {
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (reached()) {
+            return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+// What another thread saw of a transfer's progress: 0 of 0 before the first block, counts that
+// only grow, the number of blocks fixed once set, and 0 of 0 again once the entry is released.
+class ProgressWatch final {
+public:
+    void look(const std::string& host) {
+        const Progress now = progressOf(host);
+        if (now == Progress{0, 0}) {
+            m_released = m_total != 0;
+            return;
+        }
+        EXPECT_FALSE(m_released) << "counts after the entry was released";
+        EXPECT_TRUE(m_total == 0 || m_total == now.totalBlocks) << now.totalBlocks;
+        EXPECT_GE(now.blocksDone, m_done);
+        EXPECT_LE(now.blocksDone, now.totalBlocks);
+        m_total = now.totalBlocks;
+        m_done = now.blocksDone;
+    }
+    int totalBlocks() const { return m_total; }
+    int blocksDone() const { return m_done; }
+
+private:
+    int m_total = 0;
+    int m_done = 0;
+    bool m_released = false;
+};
+
+class OvFtpClientThreaded : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_cache = std::make_unique<test::PrivateCacheHome>();
+        s_local = std::make_unique<test::TempFolder>();
+        s_deviceRoot = std::make_unique<test::TempFolder>();
+        s_device = std::make_unique<devsim::FtpDevice>(
+            devsim::FtpDeviceOptions{.root = s_deviceRoot->path()});
+    }
+    static void TearDownTestSuite() {
+        s_device.reset();
+        s_deviceRoot.reset();
+        s_local.reset();
+        s_cache.reset();
+    }
+    void SetUp() override {
+        ASSERT_NE(s_device->port(), 0) << s_device->errorText();
+        s_device->setFaults({});
+    }
+    void TearDown() override { EXPECT_EQ(progressOf(kHost), (Progress{0, 0})); }
+
+    static FtpPeer device() {
+        return {s_device->port(), s_device->wwwFolder(), "vyx-user", "qmr-tulvex"};
+    }
+    static std::string local(const std::string& name) { return (s_local->path() / name).string(); }
+
+    static inline std::unique_ptr<test::PrivateCacheHome> s_cache;
+    static inline std::unique_ptr<test::TempFolder> s_local;
+    static inline std::unique_ptr<test::TempFolder> s_deviceRoot;
+    static inline std::unique_ptr<devsim::FtpDevice> s_device;
+};
+
+// The device holds the data connection: the upload fills the socket buffers between the two
+// and waits there. 8 MiB is more than any buffers hold.
+TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
+    constexpr std::size_t kSize = 8 * kMiB;
+    const std::string bytes = test::sampleBytes(kSize);
+    writeFile(local("cancel-up.bin"), bytes);
+    for (const int passive : {0, 1}) {
+        SCOPED_TRACE(passive);
+        s_device->setFaults({.holdData = true});
+        RunningCall upload([&] {
+            return test::upload(device(), local("cancel-up.bin"), "C:/www/cancel-up.bin",
+                                {.host = kHost, .binary = 1, .passive = passive, .mode = 0});
+        });
+        ProgressWatch watch;
+        ASSERT_TRUE(waitFor([&] {
+            watch.look(kHost);
+            return watch.blocksDone() >= 100 || upload.done();
+        }));
+        OvFtpClient_Cancel(kHost.c_str());
+        s_device->setFaults({});
+        EXPECT_EQ(upload.result(), kOk);
+        EXPECT_EQ(watch.totalBlocks(), 8 * 1024);
+        EXPECT_EQ(progressOf(kHost), (Progress{0, 0}));
+        // The remote file holds the blocks written before the request, and only those.
+        const std::string remote = readFile(device().www / "cancel-up.bin");
+        EXPECT_GE(remote.size(), 100 * 1024U);
+        EXPECT_LT(remote.size(), kSize);
+        EXPECT_EQ(remote.size() % 1024, 0U);
+        EXPECT_TRUE(remote == bytes.substr(0, remote.size()));
+    }
+}
+
+// pyftpdlib sends 256 KiB a second: a 1 MiB download runs for about four.
+TEST_F(OvFtpClientThreaded, CancelStopsADownloadBetweenBlocks) {
+    test::TempFolder root;
+    std::filesystem::create_directories(root.path() / "C:" / "www");
+    test::PyftpdlibServer throttled({.root = root.path(), .writeLimit = 256 * 1024});
+    ASSERT_NE(throttled.port(), 0) << throttled.error();
+    const FtpPeer peer{throttled.port(), root.path() / "C:" / "www", "rx5-user", "rx5-pass"};
+    const std::string bytes = test::sampleBytes(kMiB);
+    writeFile(peer.www / "cancel-down.bin", bytes);
+
+    RunningCall download(
+        [&] { return test::download(peer, "C:/www/cancel-down.bin", local("cancel-down.bin")); });
+    ProgressWatch watch;
+    ASSERT_TRUE(waitFor([&] {
+        watch.look(kHost);
+        return watch.blocksDone() >= 50 || download.done();
+    }));
+    OvFtpClient_Cancel(kHost.c_str());
+    EXPECT_EQ(download.result(), kOk);
+    EXPECT_EQ(progressOf(kHost), (Progress{0, 0}));
+    // The local file receives the blocks read before the request.
+    const std::string received = readFile(local("cancel-down.bin"));
+    EXPECT_GE(received.size(), 50 * 1024U);
+    EXPECT_LT(received.size(), kMiB);
+    EXPECT_EQ(received.size() % 1024, 0U);
+    EXPECT_TRUE(received == bytes.substr(0, received.size()));
+}
+
+struct BlockCase {
+    std::size_t size;
+    int blocks;
+    friend void PrintTo(const BlockCase& block, std::ostream* out) {
+        *out << block.size << " bytes";
+    }
+};
+
+class OvFtpClientBlocks : public OvFtpClientThreaded,
+                          public testing::WithParamInterface<BlockCase> {};
+
+// Every reply of the device comes 100 ms late, so the counts of the last block stay visible
+// while the transfer waits for its final reply.
+TEST_P(OvFtpClientBlocks, ProgressCountsBlocksOf1024Bytes) {
+    const auto [size, blocks] = GetParam();
+    s_device->setFaults({.replyDelay = 100ms});
+    const std::string name = "blocks-" + std::to_string(size);
+    writeFile(local(name), test::sampleBytes(size));
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up);
+        RunningCall call([&] {
+            return up ? test::upload(device(), local(name), "C:/www/" + name)
+                      : test::download(device(), "C:/www/" + name, local(name));
+        });
+        ProgressWatch watch;
+        while (!call.done()) {
+            watch.look(kHost);
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(call.result(), kOk);
+        EXPECT_EQ(watch.totalBlocks(), blocks);
+        EXPECT_EQ(watch.blocksDone(), blocks);
+        EXPECT_EQ(progressOf(kHost), (Progress{0, 0}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OvFtpClientBlocks,
+                         testing::Values(BlockCase{0, 0}, BlockCase{1, 1}, BlockCase{1024, 1},
+                                         BlockCase{1025, 2}, BlockCase{kMiB, 1024}),
+                         [](const testing::TestParamInfo<BlockCase>& info) {
+                             return "Bytes" + std::to_string(info.param.size);
+                         });
+
+TEST_F(OvFtpClientThreaded, SecondTransferToTheSameHostIsRefused) {
+    s_device->setFaults({.blockDelay = 2ms});
+    writeFile(local("busy.bin"), test::sampleBytes(kMiB));
+    writeFile(local("other.bin"), "another host text");
+    RunningCall first([&] { return test::upload(device(), local("busy.bin"), "C:/www/busy.bin"); });
+    ASSERT_TRUE(waitFor([&] { return progressOf(kHost).blocksDone >= 10 || first.done(); }));
+
+    EXPECT_EQ(test::upload(device(), local("busy.bin"), "C:/www/busy2.bin"), kHostBusy);
+    EXPECT_EQ(test::download(device(), "C:/www/busy.bin", local("busy2.bin")), kHostBusy);
+    // The running transfer's entry is untouched.
+    const Progress still = progressOf(kHost);
+    EXPECT_EQ(still.totalBlocks, 1024);
+    EXPECT_GE(still.blocksDone, 10);
+    // Another host text for the same server is another transfer.
+    EXPECT_EQ(test::upload(device(), local("other.bin"), "C:/www/other.bin",
+                           {.host = "localhost", .binary = 1, .passive = 1, .mode = 0}),
+              kOk);
+    EXPECT_EQ(readFile(device().www / "other.bin"), "another host text");
+
+    OvFtpClient_Cancel(kHost.c_str());
+    EXPECT_EQ(first.result(), kOk);
+}
+
+// A device on every local address, so that the host texts 127.0.0.1 to 127.0.0.101 name 101
+// transfers to it. Its replies come a second late until the 101st call has taken its place:
+// none of the first hundred can end before that.
+TEST_F(OvFtpClientThreaded, NoEntryIsFreeWhileAHundredTransfersRun) {
+    test::TempFolder root;
+    devsim::FtpDevice wide({.listenAddress = "0.0.0.0", .root = root.path()});
+    ASSERT_NE(wide.port(), 0) << wide.errorText();
+    wide.setFaults({.replyDelay = 1s});
+    const FtpPeer peer{wide.port(), wide.wwwFolder(), "vyx-user", "qmr-tulvex"};
+    writeFile(local("hundred.bin"), "one of a hundred");
+    writeFile(peer.www / "kept.bin", "kept");
+    // Each call takes its entry before it connects and sends USER.
+    const auto logins = [&wide](std::ptrdiff_t count) {
+        return waitFor([&] {
+            const auto commands = wide.commands();
+            return std::count(commands.begin(), commands.end(), "USER vyx-user") >= count;
+        });
+    };
+    std::vector<std::unique_ptr<RunningCall>> running;
+    for (int i = 1; i <= 100; ++i) {
+        running.push_back(std::make_unique<RunningCall>([&peer, i] {
+            return test::upload(peer, local("hundred.bin"), "C:/www/h" + std::to_string(i),
+                                {.host = "127.0.0." + std::to_string(i)});
+        }));
+    }
+    ASSERT_TRUE(logins(100));
+    RunningCall last([&peer] {
+        return test::upload(peer, local("hundred.bin"), "C:/www/kept.bin", {.host = "127.0.0.101"});
+    });
+    ASSERT_TRUE(logins(101));
+    wide.setFaults({});
+    EXPECT_EQ(last.result(), kNoStatusEntry);
+    // Refused before the remote file was opened, which would have emptied it.
+    EXPECT_EQ(readFile(peer.www / "kept.bin"), "kept");
+    for (const auto& call : running) {
+        EXPECT_EQ(call->result(), kOk);
+    }
+}
+
+}  // namespace
+}  // namespace ovftp
