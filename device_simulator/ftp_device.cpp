@@ -14,6 +14,8 @@
 
 #include <asio.hpp>
 
+#include "device_simulator/tcp_listener.h"
+
 namespace devsim {
 
 namespace {
@@ -142,24 +144,8 @@ struct FtpDevice::Impl {
             error = "cannot create " + (options.root / "C:" / "www").string() + ": " + ec.message();
             return;
         }
-        const auto address = asio::ip::make_address(options.listenAddress, ec);
-        const tcp::endpoint local(address, options.listenPort);
-        if (!ec) {
-            acceptor.open(local.protocol(), ec);
-        }
-        if (!ec) {
-            acceptor.bind(local, ec);
-        }
-        if (!ec) {
-            acceptor.listen(asio::socket_base::max_listen_connections, ec);
-        }
-        if (!ec) {
-            localPort = acceptor.local_endpoint(ec).port();
-        }
-        if (ec) {
-            error = "cannot listen on " + options.listenAddress + ":" +
-                    std::to_string(options.listenPort) + ": " + ec.message();
-            localPort = 0;
+        localPort = listenTcp(acceptor, options.listenAddress, options.listenPort, false, error);
+        if (localPort == 0) {
             return;
         }
         asio::co_spawn(io, acceptLoop(), asio::detached);

@@ -13,6 +13,8 @@
 
 #include <asio.hpp>
 
+#include "device_simulator/tcp_listener.h"
+
 namespace devsim {
 
 namespace {
@@ -296,31 +298,8 @@ private:
 
 struct HttpDevice::Impl {
     explicit Impl(HttpDeviceOptions options) : state(std::move(options.faults)) {
-        std::error_code ec;
-        const auto address = asio::ip::make_address(options.listenAddress, ec);
-        if (ec) {
-            error = "invalid listen address \"" + options.listenAddress + "\": " + ec.message();
-            return;
-        }
-        const tcp::endpoint local(address, options.listenPort);
-        acceptor.open(local.protocol(), ec);
-        if (!ec) {
-            acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-        }
-        if (!ec) {
-            acceptor.bind(local, ec);
-        }
-        if (!ec) {
-            acceptor.listen(asio::socket_base::max_listen_connections, ec);
-        }
-        if (!ec) {
-            localPort = acceptor.local_endpoint(ec).port();
-        }
-        if (ec) {
-            error = "cannot listen on tcp " + options.listenAddress + ":" +
-                    std::to_string(options.listenPort) + ": " + ec.message();
-            acceptor.close(ec);
-            localPort = 0;
+        localPort = listenTcp(acceptor, options.listenAddress, options.listenPort, true, error);
+        if (localPort == 0) {
             return;
         }
         accept();
