@@ -7,6 +7,14 @@ add_compile_options(-Wall -Wextra -Wpedantic)
 if(RX5_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()
+# GCC 12's flow analysis at -O3 reports out-of-range sizes inside libstdc++'s own string and
+# vector code that no path can reach (GCC bugs 105329, 105651); these three stay on in the
+# Debug and sanitizer builds, where they are exact.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<CONFIG:Release>:-Wno-array-bounds>
+                        $<$<CONFIG:Release>:-Wno-restrict>
+                        $<$<CONFIG:Release>:-Wno-stringop-overread>)
+endif()
 
 if(RX5_SANITIZE)
     list(JOIN RX5_SANITIZE "," rx5_sanitizers)
