@@ -86,24 +86,6 @@ void printTable(const ResultListModel& list, std::ostream& out) {
     out << list.rowCount() << (list.rowCount() == 1 ? " device" : " devices") << " found.\n";
 }
 
-const char* outcomeText(discovery::SettingOutcome outcome) {
-    switch (outcome) {
-        case discovery::SettingOutcome::Completed:
-            return "Settings Completed";
-        case discovery::SettingOutcome::WrongLogin:
-            return "Settings Failure : Please Check ID and Password";
-        case discovery::SettingOutcome::Busy:
-            return "Settings Failure : Communicating";
-        case discovery::SettingOutcome::ResultError:
-            return "Settings Result Error";
-        case discovery::SettingOutcome::HeaderError:
-            return "Data Header Error";
-        case discovery::SettingOutcome::EmptyReply:
-            return "Settings Failure(Reception Size 0)";
-    }
-    return "";
-}
-
 }  // namespace
 
 int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
@@ -168,7 +150,7 @@ int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) 
         return kExitFailure;
     }
     out << command.mac << ' ' << formatIpv4(command.ip) << ' ' << formatIpv4(command.mask) << ": "
-        << outcomeText(*outcome) << '\n';
+        << discovery::settingOutcomeText(*outcome) << '\n';
     return *outcome == discovery::SettingOutcome::Completed ? kExitSuccess : kExitFailure;
 }
 

@@ -203,43 +203,53 @@ void NetworkInitialization::receiveSettingReply() {
     std::array<std::uint8_t, kSettingReplySize> reply{};
     const qint64 length =
         m_socket->readDatagram(reinterpret_cast<char*>(reply.data()), kSettingReplySize);
-    if (length == 0) {
-        m_prompter.show("Settings Failure(Reception Size 0)", PromptIcon::Warning);
-        releaseSocket(socket);
-        emit settingReplyReported(SettingOutcome::EmptyReply);
-        return;
-    }
-    if (!hasSettingReplyHeader(reply)) {
-        m_prompter.show("Data Header Error", PromptIcon::Warning);
-        releaseSocket(socket);
-        emit settingReplyReported(SettingOutcome::HeaderError);
-        return;
-    }
-    if (m_resultShown) {
-        releaseSocket();
-        return;
-    }
-    m_resultShown = true;
     SettingOutcome outcome = SettingOutcome::ResultError;
-    switch (reply[kSettingResultOffset]) {
-        case kSettingDone:
-            outcome = SettingOutcome::Completed;
-            m_prompter.show("Settings Completed", PromptIcon::Information);
-            break;
-        case kSettingWrongLogin:
-            outcome = SettingOutcome::WrongLogin;
-            m_prompter.show("Settings Failure : Please Check ID and Password", PromptIcon::Warning);
-            break;
-        case kSettingBusy:
-            outcome = SettingOutcome::Busy;
-            m_prompter.show("Settings Failure : Communicating", PromptIcon::Warning);
-            break;
-        default:
-            m_prompter.show("Settings Result Error", PromptIcon::Warning);
-            break;
+    if (length == 0) {
+        outcome = SettingOutcome::EmptyReply;
+    } else if (!hasSettingReplyHeader(reply)) {
+        outcome = SettingOutcome::HeaderError;
+    } else if (m_resultShown) {
+        releaseSocket(socket);  // only the first reply of an exchange is reported
+        return;
+    } else {
+        m_resultShown = true;
+        switch (reply[kSettingResultOffset]) {
+            case kSettingDone:
+                outcome = SettingOutcome::Completed;
+                break;
+            case kSettingWrongLogin:
+                outcome = SettingOutcome::WrongLogin;
+                break;
+            case kSettingBusy:
+                outcome = SettingOutcome::Busy;
+                break;
+            default:
+                break;
+        }
     }
+    m_prompter.show(settingOutcomeText(outcome), outcome == SettingOutcome::Completed
+                                                     ? PromptIcon::Information
+                                                     : PromptIcon::Warning);
     releaseSocket(socket);
     emit settingReplyReported(outcome);
+}
+
+const char* settingOutcomeText(SettingOutcome outcome) {
+    switch (outcome) {
+        case SettingOutcome::Completed:
+            return "Settings Completed";
+        case SettingOutcome::WrongLogin:
+            return "Settings Failure : Please Check ID and Password";
+        case SettingOutcome::Busy:
+            return "Settings Failure : Communicating";
+        case SettingOutcome::ResultError:
+            return "Settings Result Error";
+        case SettingOutcome::HeaderError:
+            return "Data Header Error";
+        case SettingOutcome::EmptyReply:
+            return "Settings Failure(Reception Size 0)";
+    }
+    return "";
 }
 
 }  // namespace rx5::discovery

@@ -30,6 +30,9 @@ enum class SettingOutcome {
     EmptyReply,   // a datagram of length 0
 };
 
+// The message that reports an outcome, as the page shows it.
+const char* settingOutcomeText(SettingOutcome outcome);
+
 enum class SettingStart {
     Refused,  // a search is collecting and holds the receive port
     Failed,   // the socket could not be made ready or the datagram was not sent; reported

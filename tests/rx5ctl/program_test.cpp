@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/address_text.h"
 #include "device_simulator/udp_device.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback.h"
@@ -90,11 +91,7 @@ protected:
     }
 
     std::string mac(int index) const {
-        const auto bytes = m_devices->devices()[static_cast<std::size_t>(index)].mac;
-        char text[18];
-        std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", bytes[0], bytes[1],
-                      bytes[2], bytes[3], bytes[4], bytes[5]);
-        return text;
+        return formatMac(m_devices->devices()[static_cast<std::size_t>(index)].mac);
     }
 
     std::unique_ptr<devsim::UdpDevice> m_devices;
