@@ -7,8 +7,18 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+# The sources to check: what git tracks in a clone, every source file in an unpacked archive.
+source_files() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z '*.cpp' '*.h'
+    else
+        find . \( -path ./build -o -path './build-*' \) -prune -o \
+            -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+    fi
+}
+
 echo "== formatting"
-git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+source_files | xargs -0 -r clang-format --dry-run --Werror
 
 jobs=$(nproc)
 run_preset() {

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs the README's test command on a fresh Debian 12 machine: builds a minimal root with
+# debootstrap, puts this tree into it (as a fresh clone of HEAD, or with --archive as an unpacked
+# source archive without git), and runs scripts/test.sh there as root. Needs root and the Debian
+# mirror; it takes a while (the root installs every package the toolkit needs).
+#
+#   sudo scripts/fresh-check.sh [--archive] [--keep] [ROOT]
+#
+# ROOT defaults to /var/tmp/rx5-fresh-root; it is made anew on every run. --keep leaves it in
+# place afterwards for a look inside.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=clone
+keep=no
+root=/var/tmp/rx5-fresh-root
+for argument in "$@"; do
+    case "$argument" in
+        --archive) mode=archive ;;
+        --keep) keep=yes ;;
+        -h | --help)
+            sed -n '2,11s/^# \{0,1\}//p' "$0"
+            exit 0
+            ;;
+        -*)
+            echo "fresh-check: unknown option $argument" >&2
+            exit 2
+            ;;
+        *) root=$argument ;;
+    esac
+done
+if [[ $(id -u) -ne 0 ]]; then
+    echo "fresh-check: run as root (debootstrap and chroot need it)" >&2
+    exit 2
+fi
+if ! command -v debootstrap >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+fi
+
+mounted=()
+cleanup() {
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount -l "${mounted[i]}" 2>/dev/null || true
+    done
+    if [[ $keep == no ]]; then
+        rm -rf --one-file-system "$root"
+    fi
+}
+trap cleanup EXIT
+
+rm -rf --one-file-system "$root"
+echo "== debootstrap bookworm into $root"
+debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >/dev/null
+
+tree=$root/src/rx5-toolkit
+mkdir -p "$tree"
+if [[ $mode == clone ]]; then
+    git clone -q --no-local . "$tree"
+else
+    git archive --format=tar HEAD | tar -x -C "$tree"
+fi
+echo "== tree in place as a $mode of $(git rev-parse --short HEAD)"
+
+# The tests use loopback, network namespaces and a runtime folder: the root needs the kernel's
+# file systems, and a resolver configuration for the package mirror.
+for fs in proc sys dev dev/pts; do
+    mount --bind "/$fs" "$root/$fs"
+    mounted+=("$root/$fs")
+done
+mkdir -p "$root/run/netns"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+echo "== scripts/test.sh inside the fresh root"
+chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    /bin/bash -c 'cd /src/rx5-toolkit && scripts/test.sh'
+echo "== fresh-check: passed ($mode)"
