@@ -37,11 +37,9 @@ if ! command -v debootstrap >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
 fi
 
-mounted=()
 cleanup() {
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount -l "${mounted[i]}" 2>/dev/null || true
-    done
+    # Everything mounted below the root goes, including what the tests' namespaces left.
+    umount -R -l "$root" 2>/dev/null || true
     if [[ $keep == no ]]; then
         rm -rf --one-file-system "$root"
     fi
@@ -61,14 +59,16 @@ else
 fi
 echo "== tree in place as a $mode of $(git rev-parse --short HEAD)"
 
-# The tests use loopback, network namespaces and a runtime folder: the root needs the kernel's
-# file systems, and a resolver configuration for the package mirror.
+# What an installed machine has and a bare debootstrap root lacks: the root is a mount point of
+# its own (network namespaces remount it), the kernel's file systems are there, localhost is in
+# /etc/hosts, and the resolver knows the package mirror.
+mount --bind "$root" "$root"
 for fs in proc sys dev dev/pts; do
     mount --bind "/$fs" "$root/$fs"
-    mounted+=("$root/$fs")
 done
 mkdir -p "$root/run/netns"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 
 echo "== scripts/test.sh inside the fresh root"
 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
