@@ -1,4 +1,4 @@
-#include "device_simulator/devsim_options.h"
+#include "devsim/devsim_options.h"
 
 #include <algorithm>
 #include <charconv>

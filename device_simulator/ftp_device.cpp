@@ -1,4 +1,4 @@
-#include "device_simulator/ftp_device.h"
+#include "devsim/ftp_device.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 
 #include <asio.hpp>
 
-#include "device_simulator/tcp_listener.h"
+#include "tcp_listener.h"
 
 namespace devsim {
 

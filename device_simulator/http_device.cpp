@@ -1,4 +1,4 @@
-#include "device_simulator/http_device.h"
+#include "devsim/http_device.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 
 #include <asio.hpp>
 
-#include "device_simulator/tcp_listener.h"
+#include "tcp_listener.h"
 
 namespace devsim {
 

@@ -1,4 +1,4 @@
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,7 @@
 
 #include <asio.hpp>
 
-#include "device_simulator/udp_wire.h"
+#include "udp_wire.h"
 
 namespace devsim {
 

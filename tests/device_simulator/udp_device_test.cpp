@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 #include "udp_test_client.h"
 
 namespace devsim_test {

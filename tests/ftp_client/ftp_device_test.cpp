@@ -1,6 +1,6 @@
 // The simulated device's FTP side, driven by the FTP session: what the library relies on when
 // it talks to the device, and each fault switch.
-#include "device_simulator/ftp_device.h"
+#include "devsim/ftp_device.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <tuple>
 
-#include "device_simulator/ftp_device.h"
+#include "devsim/ftp_device.h"
 #include "tests/ftp_client/iconv_oracle.h"
 #include "tests/ftp_client/library_calls.h"
 #include "tests/ftp_client/pyftpdlib_server.h"

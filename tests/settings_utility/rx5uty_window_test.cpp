@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/application.h"
