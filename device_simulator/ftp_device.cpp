@@ -88,7 +88,7 @@ std::string listLine(FtpListFormat format, const std::filesystem::directory_entr
     const auto size = static_cast<unsigned long long>(folder ? 0 : entry.file_size(ec));
     const std::string name = entry.path().filename().string();
     std::array<char, 96> columns{};
-    if (format == FtpListFormat::dos) {
+    if (format == FtpListFormat::Dos) {
         if (folder) {
             std::snprintf(columns.data(), columns.size(),
                           "01-01-24  12:00AM       <DIR>          ");

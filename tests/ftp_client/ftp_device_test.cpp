@@ -103,7 +103,7 @@ TEST_F(FtpDeviceTest, ListsInUnixAndDosForm) {
     EXPECT_EQ(session.list(), expected);
 
     test::TempFolder dosRoot;
-    devsim::FtpDevice dos({.root = dosRoot.path(), .listFormat = devsim::FtpListFormat::dos});
+    devsim::FtpDevice dos({.root = dosRoot.path(), .listFormat = devsim::FtpListFormat::Dos});
     writeFile(dos.wwwFolder() / "A.XML", "12345");
     std::filesystem::create_directories(dos.wwwFolder() / "sub");
     FtpLogin dosLogin = login(true);

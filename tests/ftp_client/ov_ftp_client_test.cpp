@@ -400,7 +400,7 @@ TEST_F(OvFtpClientTest, UploadEntersTheFolderAndComesBack) {
 TEST_F(OvFtpClientTest, DownloadLookupIgnoresLetterCase) {
     test::TempFolder root;
     devsim::FtpDevice fat({.root = root.path(),
-                           .listFormat = devsim::FtpListFormat::dos,
+                           .listFormat = devsim::FtpListFormat::Dos,
                            .caseInsensitiveNames = true});
     const std::string bytes = test::sampleBytes(3000);
     writeFile(fat.wwwFolder() / "a.xml", bytes);
