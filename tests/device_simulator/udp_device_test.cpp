@@ -13,7 +13,7 @@
 #include "devsim/udp_device.h"
 #include "udp_test_client.h"
 
-namespace devsim_test {
+namespace rx5::test {
 namespace {
 
 using devsim::SimulatedDevice;
@@ -607,4 +607,4 @@ TEST(MakeDevicesTest, AThousandAreDistinct) {
 }
 
 }  // namespace
-}  // namespace devsim_test
+}  // namespace rx5::test

@@ -8,9 +8,9 @@
 namespace rx5::start {
 namespace {
 
+using rx5::test::DiscFolder;
+using rx5::test::FakeOpener;
 using rx5::test::ScriptedPrompter;
-using test::DiscFolder;
-using test::FakeOpener;
 
 const char* const kInstallerMessage =
     "Was not able to start installer.\n\nGo to 'Install' folder and click [Setup.exe] to start "
