@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,8 @@ std::vector<std::array<std::string, 2>> adapterListRows(
 
 // The adapters of this PC with their IPv4 entries, loopback left out.
 std::vector<AdapterAddresses> systemAdapters();
+
+// Where the adapters come from: systemAdapters in the program.
+using AdapterSource = std::function<std::vector<AdapterAddresses>()>;
 
 }  // namespace rx5::discovery
