@@ -440,9 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UdpDeviceTest, BusyAnswersFEAndChangesNothing) {
     const auto before = devsim::makeDevices(2);
-    UdpFaults faults;
-    faults.busy = true;
-    start(before, faults);
+    start(before, {.busy = true});
     auto fields = fieldsFor(before[0]);
     fields.ip = {10, 20, 30, 40};
     ASSERT_TRUE(m_client.send(broadcast(), settingDatagram(fields)));
@@ -477,9 +475,7 @@ TEST_F(UdpDeviceTest, UnknownMacGetsNoReply) {
 
 TEST_F(UdpDeviceTest, SilentDeviceNeitherAnswersNorChanges) {
     const auto before = devsim::makeDevices(1);
-    UdpFaults faults;
-    faults.silent = true;
-    start(before, faults);
+    start(before, {.silent = true});
     auto fields = fieldsFor(before[0]);
     fields.ip = {10, 20, 30, 40};
     ASSERT_TRUE(m_client.send(broadcast(), settingDatagram(fields)));
