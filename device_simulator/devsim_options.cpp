@@ -1,4 +1,4 @@
-#include "device_simulator/devsim_options.h"
+#include "devsim/devsim_options.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,23 +13,6 @@ namespace {
 // A text field of the setting datagram is 16 bytes with its terminating NUL.
 constexpr std::size_t kMaxLoginBytes = 15;
 constexpr double kMaxDurationSeconds = 1e7;
-
-// The fault switches, each a flag without value.
-struct FaultFlag {
-    std::string_view name;
-    bool UdpFaults::*field;
-};
-
-constexpr std::array kFaultFlags{
-    FaultFlag{"--duplicate-replies", &UdpFaults::duplicateReplies},
-    FaultFlag{"--wrong-header", &UdpFaults::wrongHeader},
-    FaultFlag{"--empty-datagram", &UdpFaults::emptyDatagram},
-    FaultFlag{"--short-reply", &UdpFaults::shortReply},
-    FaultFlag{"--long-reply", &UdpFaults::longReply},
-    FaultFlag{"--nonzero-byte1", &UdpFaults::nonZeroByte1},
-    FaultFlag{"--silent", &UdpFaults::silent},
-    FaultFlag{"--busy", &UdpFaults::busy},
-};
 
 bool isDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -125,22 +108,124 @@ bool isLoopbackOrAny(const std::array<std::uint8_t, 4>& address) {
     return address[0] == 127 || address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
 }
 
-}  // namespace
-
-DevsimParseResult parseDevsimOptions(const std::vector<std::string>& args) {
-    DevsimParseResult result;
-    DevsimOptions& options = result.options;
-    options.udp.listenPort = kDefaultUdpPort;
-    options.udp.listenAddress = "0.0.0.0";
+// What the options build up while the arguments are read.
+struct ParseState {
+    DevsimOptions options;
     std::size_t deviceCount = kDefaultDeviceCount;
     std::vector<SimulatedDevice> explicitDevices;
     bool allowAnyAddress = false;
+};
 
-    const auto fail = [&](std::string message) {
-        result.ok = false;
-        result.error = std::move(message);
-        return result;
-    };
+// The fault switches, each a flag without value.
+struct FaultFlag {
+    std::string_view name;
+    bool UdpFaults::*field;
+};
+
+constexpr std::array kFaultFlags{
+    FaultFlag{"--duplicate-replies", &UdpFaults::duplicateReplies},
+    FaultFlag{"--wrong-header", &UdpFaults::wrongHeader},
+    FaultFlag{"--empty-datagram", &UdpFaults::emptyDatagram},
+    FaultFlag{"--short-reply", &UdpFaults::shortReply},
+    FaultFlag{"--long-reply", &UdpFaults::longReply},
+    FaultFlag{"--nonzero-byte1", &UdpFaults::nonZeroByte1},
+    FaultFlag{"--silent", &UdpFaults::silent},
+    FaultFlag{"--busy", &UdpFaults::busy},
+};
+
+// The other flags without value.
+struct Switch {
+    std::string_view name;
+    void (*apply)(ParseState& state);
+};
+
+constexpr std::array kSwitches{
+    Switch{"--help", [](ParseState& state) { state.options.help = true; }},
+    Switch{"-h", [](ParseState& state) { state.options.help = true; }},
+    Switch{"--allow-any-address", [](ParseState& state) { state.allowAnyAddress = true; }},
+};
+
+// An option with a value, "--name value" or "--name=value": the error when the value is
+// missing, and what the value does (nullopt when it was taken, else the error).
+struct ValueOption {
+    std::string_view name;
+    std::string_view missingValue;
+    std::optional<std::string> (*apply)(std::string_view value, ParseState& state);
+};
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+constexpr std::array kValueOptions{
+    ValueOption{"--udp-port", "--udp-port needs a port number",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto port = parseCount(text, 65535);
+                    if (!port) {
+                        return "--udp-port: not a port number (0 to 65535): " + quoted(text);
+                    }
+                    state.options.udp.listenPort = static_cast<std::uint16_t>(*port);
+                    return std::nullopt;
+                }},
+    ValueOption{"--address", "--address needs an IPv4 address",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    if (!parseIpv4(text)) {
+                        return "--address: not an IPv4 address: " + quoted(text);
+                    }
+                    state.options.udp.listenAddress = std::string(text);
+                    return std::nullopt;
+                }},
+    ValueOption{"--devices", "--devices needs a number",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto count = parseCount(text, kMaxDeviceCount);
+                    if (!count) {
+                        return "--devices: not a number from 0 to " +
+                               std::to_string(kMaxDeviceCount) + ": " + quoted(text);
+                    }
+                    state.deviceCount = static_cast<std::size_t>(*count);
+                    return std::nullopt;
+                }},
+    ValueOption{"--device", "--device needs MAC,IP,MASK[,LOGIN,PASSWORD]",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    std::string error;
+                    auto device = parseDevice(text, state.explicitDevices.size(), error);
+                    if (!device) {
+                        return error;
+                    }
+                    state.explicitDevices.push_back(std::move(*device));
+                    return std::nullopt;
+                }},
+    ValueOption{"--duration", "--duration needs a number of seconds",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto duration = parseDuration(text);
+                    if (!duration) {
+                        return "--duration: not a positive number of seconds: " + quoted(text);
+                    }
+                    state.options.duration = *duration;
+                    return std::nullopt;
+                }},
+};
+
+// The entry of `table` named `name`, or nullptr.
+template <typename Table>
+const typename Table::value_type* findOption(const Table& table, std::string_view name) {
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const auto& option) { return option.name == name; });
+    return found == table.end() ? nullptr : &*found;
+}
+
+DevsimParseResult usageError(std::string message) {
+    DevsimParseResult result;
+    result.error = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+DevsimParseResult parseDevsimOptions(const std::vector<std::string>& args) {
+    ParseState state;
+    state.options.udp.listenPort = kDefaultUdpPort;
+    state.options.udp.listenAddress = "0.0.0.0";
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         // "--name value" and "--name=value" are the same.
@@ -152,101 +237,40 @@ DevsimParseResult parseDevsimOptions(const std::vector<std::string>& args) {
                 name = name.substr(0, eq);
             }
         }
-        const auto takeValue = [&]() -> std::optional<std::string_view> {
+        const auto* fault = findOption(kFaultFlags, name);
+        const auto* flag = findOption(kSwitches, name);
+        if (fault != nullptr || flag != nullptr) {
             if (value) {
-                return value;
+                return usageError(std::string(name) + " takes no value");
             }
-            if (i + 1 < args.size()) {
-                return std::string_view(args[++i]);
+            if (fault != nullptr) {
+                state.options.udp.faults.*(fault->field) = true;
+            } else {
+                flag->apply(state);
             }
-            return std::nullopt;
-        };
-        const auto isFlag = [&](std::string_view flag) { return name == flag; };
-
-        if (const auto* fault = std::find_if(kFaultFlags.begin(), kFaultFlags.end(),
-                                             [&](const FaultFlag& f) { return f.name == name; });
-            fault != kFaultFlags.end()) {
-            if (value) {
-                return fail(std::string(name) + " takes no value");
+        } else if (const auto* option = findOption(kValueOptions, name)) {
+            if (!value && i + 1 < args.size()) {
+                value = args[++i];
             }
-            options.udp.faults.*(fault->field) = true;
-        } else if (isFlag("--help") || isFlag("-h")) {
-            if (value) {
-                return fail("--help takes no value");
+            if (!value) {
+                return usageError(std::string(option->missingValue));
             }
-            options.help = true;
-        } else if (isFlag("--allow-any-address")) {
-            if (value) {
-                return fail("--allow-any-address takes no value");
+            if (auto error = option->apply(*value, state)) {
+                return usageError(std::move(*error));
             }
-            allowAnyAddress = true;
-        } else if (isFlag("--udp-port")) {
-            const auto text = takeValue();
-            if (!text) {
-                return fail("--udp-port needs a port number");
-            }
-            const auto port = parseCount(*text, 65535);
-            if (!port) {
-                return fail("--udp-port: not a port number (0 to 65535): \"" + std::string(*text) +
-                            "\"");
-            }
-            options.udp.listenPort = static_cast<std::uint16_t>(*port);
-        } else if (isFlag("--address")) {
-            const auto text = takeValue();
-            if (!text) {
-                return fail("--address needs an IPv4 address");
-            }
-            if (!parseIpv4(*text)) {
-                return fail("--address: not an IPv4 address: \"" + std::string(*text) + "\"");
-            }
-            options.udp.listenAddress = std::string(*text);
-        } else if (isFlag("--devices")) {
-            const auto text = takeValue();
-            if (!text) {
-                return fail("--devices needs a number");
-            }
-            const auto count = parseCount(*text, kMaxDeviceCount);
-            if (!count) {
-                return fail("--devices: not a number from 0 to " + std::to_string(kMaxDeviceCount) +
-                            ": \"" + std::string(*text) + "\"");
-            }
-            deviceCount = static_cast<std::size_t>(*count);
-        } else if (isFlag("--device")) {
-            const auto text = takeValue();
-            if (!text) {
-                return fail("--device needs MAC,IP,MASK[,LOGIN,PASSWORD]");
-            }
-            std::string error;
-            auto device = parseDevice(*text, explicitDevices.size(), error);
-            if (!device) {
-                return fail(error);
-            }
-            explicitDevices.push_back(std::move(*device));
-        } else if (isFlag("--duration")) {
-            const auto text = takeValue();
-            if (!text) {
-                return fail("--duration needs a number of seconds");
-            }
-            const auto duration = parseDuration(*text);
-            if (!duration) {
-                return fail("--duration: not a positive number of seconds: \"" +
-                            std::string(*text) + "\"");
-            }
-            options.duration = *duration;
         } else {
-            return fail("unknown option \"" + args[i] + "\"");
+            return usageError("unknown option " + quoted(args[i]));
         }
     }
 
-    const auto address = parseIpv4(options.udp.listenAddress);
-    if (!allowAnyAddress && !isLoopbackOrAny(*address)) {
-        return fail("--address " + options.udp.listenAddress +
-                    " is outside 127.0.0.0/8; add --allow-any-address to use it");
+    const auto address = parseIpv4(state.options.udp.listenAddress);
+    if (!state.allowAnyAddress && !isLoopbackOrAny(*address)) {
+        return usageError("--address " + state.options.udp.listenAddress +
+                          " is outside 127.0.0.0/8; add --allow-any-address to use it");
     }
-    options.udp.devices =
-        explicitDevices.empty() ? makeDevices(deviceCount) : std::move(explicitDevices);
-    result.ok = true;
-    return result;
+    state.options.udp.devices = state.explicitDevices.empty() ? makeDevices(state.deviceCount)
+                                                              : std::move(state.explicitDevices);
+    return {.ok = true, .options = std::move(state.options), .error = {}};
 }
 
 std::string devsimUsage() {

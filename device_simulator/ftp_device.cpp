@@ -1,4 +1,4 @@
-#include "device_simulator/ftp_device.h"
+#include "devsim/ftp_device.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,12 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <asio.hpp>
 
-#include "device_simulator/tcp_listener.h"
+#include "event_loop.h"
+#include "tcp_listener.h"
 
 namespace devsim {
 
@@ -88,7 +88,7 @@ std::string listLine(FtpListFormat format, const std::filesystem::directory_entr
     const auto size = static_cast<unsigned long long>(folder ? 0 : entry.file_size(ec));
     const std::string name = entry.path().filename().string();
     std::array<char, 96> columns{};
-    if (format == FtpListFormat::dos) {
+    if (format == FtpListFormat::Dos) {
         if (folder) {
             std::snprintf(columns.data(), columns.size(),
                           "01-01-24  12:00AM       <DIR>          ");
@@ -137,49 +137,41 @@ struct Session {
 
 struct FtpDevice::Impl {
     explicit Impl(FtpDeviceOptions deviceOptions)
-        : options(std::move(deviceOptions)), faults(options.faults), acceptor(io) {
+        : m_options(std::move(deviceOptions)), m_faults(m_options.faults) {
         std::error_code ec;
-        std::filesystem::create_directories(options.root / "C:" / "www", ec);
+        std::filesystem::create_directories(m_options.root / "C:" / "www", ec);
         if (ec) {
-            error = "cannot create " + (options.root / "C:" / "www").string() + ": " + ec.message();
+            m_error =
+                "cannot create " + (m_options.root / "C:" / "www").string() + ": " + ec.message();
             return;
         }
-        localPort = listenTcp(acceptor, options.listenAddress, options.listenPort, false, error);
-        if (localPort == 0) {
-            return;
-        }
-        asio::co_spawn(io, acceptLoop(), asio::detached);
-        thread = std::thread([this] { io.run(); });
-    }
-
-    ~Impl() {
-        io.stop();
-        if (thread.joinable()) {
-            thread.join();
+        m_port =
+            listenTcp(m_acceptor, m_options.listenAddress, m_options.listenPort, false, m_error);
+        if (m_port != 0) {
+            asio::co_spawn(m_loop.context(), acceptLoop(), asio::detached);
         }
     }
 
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
+    ~Impl() { m_loop.stop(); }
 
     FtpFaults currentFaults() const {
-        const std::lock_guard lock(mutex);
-        return faults;
+        const std::lock_guard lock(m_mutex);
+        return m_faults;
     }
 
     void record(const std::string& line) {
-        const std::lock_guard lock(mutex);
-        received.push_back(line);
+        const std::lock_guard lock(m_mutex);
+        m_commands.push_back(line);
     }
 
     // Where a device path lies on disk. With names that ignore letter case, each part that is
     // not there as written takes the first entry whose name differs only in case.
     std::filesystem::path diskPath(const std::string& devicePath) const {
-        std::filesystem::path disk = options.root;
+        std::filesystem::path disk = m_options.root;
         for (const auto& part : std::filesystem::path(devicePath).relative_path()) {
             std::error_code ec;
             std::filesystem::path next = disk / part;
-            if (options.caseInsensitiveNames && !std::filesystem::exists(next, ec)) {
+            if (m_options.caseInsensitiveNames && !std::filesystem::exists(next, ec)) {
                 for (const auto& entry : std::filesystem::directory_iterator(disk, ec)) {
                     if (upper(entry.path().filename().string()) == upper(part.string())) {
                         next = entry.path();
@@ -194,7 +186,7 @@ struct FtpDevice::Impl {
 
     awaitable<void> pause(std::chrono::milliseconds delay) {
         if (delay.count() > 0) {
-            asio::steady_timer timer(io, delay);
+            asio::steady_timer timer(m_loop.context(), delay);
             co_await timer.async_wait(use_awaitable);
         }
     }
@@ -215,11 +207,11 @@ struct FtpDevice::Impl {
         for (;;) {
             std::error_code ec;
             tcp::socket socket =
-                co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
+                co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
             if (ec) {
                 co_return;
             }
-            asio::co_spawn(io, serve(Session(std::move(socket))), asio::detached);
+            asio::co_spawn(m_loop.context(), serve(Session(std::move(socket))), asio::detached);
         }
     }
 
@@ -275,8 +267,8 @@ struct FtpDevice::Impl {
             co_return co_await reply(session, "331 Password required.");
         }
         if (verb == "PASS") {
-            session.loggedIn = !currentFaults().refuseLogin && session.user == options.user &&
-                               argument == options.password;
+            session.loggedIn = !currentFaults().refuseLogin && session.user == m_options.user &&
+                               argument == m_options.password;
             co_return co_await reply(session,
                                      session.loggedIn ? "230 Logged in." : "530 Login incorrect.");
         }
@@ -321,9 +313,9 @@ struct FtpDevice::Impl {
 
     awaitable<bool> enterPassive(Session& session) {
         session.active.reset();
-        session.passive.emplace(io);
+        session.passive.emplace(m_loop.context());
         std::error_code ec;
-        const tcp::endpoint local(asio::ip::make_address(options.listenAddress), 0);
+        const tcp::endpoint local(asio::ip::make_address(m_options.listenAddress), 0);
         session.passive->open(local.protocol(), ec);
         if (!ec && currentFaults().blockDelay.count() > 0) {
             session.passive->set_option(asio::socket_base::receive_buffer_size(kSlowSocketBuffer),
@@ -352,9 +344,9 @@ struct FtpDevice::Impl {
     awaitable<std::optional<tcp::socket>> openData(Session& session) {
         std::optional<tcp::acceptor> passive = std::exchange(session.passive, std::nullopt);
         const std::optional<tcp::endpoint> active = std::exchange(session.active, std::nullopt);
-        tcp::socket data(io);
+        tcp::socket data(m_loop.context());
         std::error_code ec;
-        asio::steady_timer guard(io, kDataConnectionWait);
+        asio::steady_timer guard(m_loop.context(), kDataConnectionWait);
         if (passive) {
             guard.async_wait([&passive](const std::error_code& expired) {
                 if (!expired) {
@@ -435,7 +427,7 @@ struct FtpDevice::Impl {
         std::sort(entries.begin(), entries.end());
         std::string text;
         for (const auto& entry : entries) {
-            text += listLine(options.listFormat, entry);
+            text += listLine(m_options.listFormat, entry);
         }
         return text;
     }
@@ -478,11 +470,11 @@ struct FtpDevice::Impl {
     awaitable<bool> receiveFile(tcp::socket& data, const std::filesystem::path& disk, bool ascii) {
         std::ofstream file(disk, std::ios::binary | std::ios::trunc);
         std::array<char, kBlockSize> block{};
-        std::size_t received = 0;
+        std::size_t receivedBytes = 0;
         bool crPending = false;
         for (;;) {
             const FtpFaults now = co_await beforeBlock();
-            if (now.dropDataAfter && received >= *now.dropDataAfter) {
+            if (now.dropDataAfter && receivedBytes >= *now.dropDataAfter) {
                 co_return false;
             }
             std::error_code ec;
@@ -497,7 +489,7 @@ struct FtpDevice::Impl {
             if (ec) {
                 co_return false;
             }
-            received += count;
+            receivedBytes += count;
             if (!ascii) {
                 file.write(block.data(), static_cast<std::streamsize>(count));
                 continue;
@@ -514,15 +506,14 @@ struct FtpDevice::Impl {
         }
     }
 
-    FtpDeviceOptions options;
-    mutable std::mutex mutex;  // guards faults and received
-    FtpFaults faults;
-    std::vector<std::string> received;
-    asio::io_context io;
-    tcp::acceptor acceptor;
-    std::uint16_t localPort = 0;
-    std::string error;
-    std::thread thread;
+    const FtpDeviceOptions m_options;
+    mutable std::mutex m_mutex;  // guards m_faults and m_commands
+    FtpFaults m_faults;
+    std::vector<std::string> m_commands;
+    EventLoop m_loop;  // stopped first thing in ~Impl: its handlers use the other members
+    tcp::acceptor m_acceptor{m_loop.context()};
+    std::uint16_t m_port = 0;  // set in the constructor, then constant
+    std::string m_error;       // set in the constructor, then constant
 };
 
 FtpDevice::FtpDevice(FtpDeviceOptions options)
@@ -531,25 +522,25 @@ FtpDevice::FtpDevice(FtpDeviceOptions options)
 FtpDevice::~FtpDevice() = default;
 
 std::uint16_t FtpDevice::port() const {
-    return m_impl->localPort;
+    return m_impl->m_port;
 }
 
 std::string FtpDevice::errorText() const {
-    return m_impl->error;
+    return m_impl->m_error;
 }
 
 std::filesystem::path FtpDevice::wwwFolder() const {
-    return m_impl->options.root / "C:" / "www";
+    return m_impl->m_options.root / "C:" / "www";
 }
 
 void FtpDevice::setFaults(const FtpFaults& faults) {
-    const std::lock_guard lock(m_impl->mutex);
-    m_impl->faults = faults;
+    const std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_faults = faults;
 }
 
 std::vector<std::string> FtpDevice::commands() const {
-    const std::lock_guard lock(m_impl->mutex);
-    return m_impl->received;
+    const std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_commands;
 }
 
 }  // namespace devsim

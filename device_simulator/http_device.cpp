@@ -1,4 +1,4 @@
-#include "device_simulator/http_device.h"
+#include "devsim/http_device.h"
 
 #include <algorithm>
 #include <array>
@@ -9,11 +9,11 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include <asio.hpp>
 
-#include "device_simulator/tcp_listener.h"
+#include "event_loop.h"
+#include "tcp_listener.h"
 
 namespace devsim {
 
@@ -297,28 +297,18 @@ private:
 }  // namespace
 
 struct HttpDevice::Impl {
-    explicit Impl(HttpDeviceOptions options) : state(std::move(options.faults)) {
-        localPort = listenTcp(acceptor, options.listenAddress, options.listenPort, true, error);
-        if (localPort == 0) {
-            return;
-        }
-        accept();
-        thread = std::thread([this] { io.run(); });
-    }
-
-    ~Impl() {
-        // Stopping the loop and destroying it closes every connection still open.
-        io.stop();
-        if (thread.joinable()) {
-            thread.join();
+    explicit Impl(HttpDeviceOptions options) : m_state(std::move(options.faults)) {
+        m_port = listenTcp(m_acceptor, options.listenAddress, options.listenPort, true, m_error);
+        if (m_port != 0) {
+            accept();
         }
     }
 
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
+    // Stopping the loop and destroying it closes every connection still open.
+    ~Impl() { m_loop.stop(); }
 
     void accept() {
-        acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
+        m_acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted) {
                 return;
             }
@@ -326,18 +316,17 @@ struct HttpDevice::Impl {
                 // Pieces of a slow reply go out one by one, not gathered.
                 std::error_code ignored;
                 socket.set_option(tcp::no_delay(true), ignored);
-                std::make_shared<HttpSession>(std::move(socket), state)->start();
+                std::make_shared<HttpSession>(std::move(socket), m_state)->start();
             }
             accept();
         });
     }
 
-    DeviceState state;  // outlives the loop, whose sessions refer to it
-    asio::io_context io{1};
-    tcp::acceptor acceptor{io};
-    std::uint16_t localPort = 0;  // set in the constructor, then constant
-    std::string error;            // set in the constructor, then constant
-    std::thread thread;
+    DeviceState m_state;  // outlives the loop, whose sessions refer to it
+    EventLoop m_loop;     // stopped first thing in ~Impl: its handlers use the other members
+    tcp::acceptor m_acceptor{m_loop.context()};
+    std::uint16_t m_port = 0;  // set in the constructor, then constant
+    std::string m_error;       // set in the constructor, then constant
 };
 
 HttpDevice::HttpDevice(HttpDeviceOptions options)
@@ -346,31 +335,31 @@ HttpDevice::HttpDevice(HttpDeviceOptions options)
 HttpDevice::~HttpDevice() = default;
 
 std::uint16_t HttpDevice::port() const {
-    return m_impl->localPort;
+    return m_impl->m_port;
 }
 
 bool HttpDevice::listening() const {
-    return m_impl->error.empty();
+    return m_impl->m_error.empty();
 }
 
 std::string HttpDevice::errorText() const {
-    return m_impl->error;
+    return m_impl->m_error;
 }
 
 void HttpDevice::setRoute(const std::string& method, const std::string& path, HttpHandler handler) {
-    m_impl->state.setRoute(method, path, std::move(handler));
+    m_impl->m_state.setRoute(method, path, std::move(handler));
 }
 
 void HttpDevice::setFaults(const HttpFaults& faults) {
-    m_impl->state.setFaults(faults);
+    m_impl->m_state.setFaults(faults);
 }
 
 std::vector<HttpRequest> HttpDevice::requests() const {
-    return m_impl->state.requests();
+    return m_impl->m_state.requests();
 }
 
 std::vector<std::string> HttpDevice::replies() const {
-    return m_impl->state.replies();
+    return m_impl->m_state.replies();
 }
 
 }  // namespace devsim

@@ -8,8 +8,8 @@
 
 #include <asio.hpp>
 
-#include "device_simulator/devsim_options.h"
-#include "device_simulator/udp_device.h"
+#include "devsim/devsim_options.h"
+#include "devsim/udp_device.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device_simulator/tcp_listener.h"
+#include "tcp_listener.h"
 
 #include <system_error>
 

@@ -1,16 +1,16 @@
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <span>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <asio.hpp>
 
-#include "device_simulator/udp_wire.h"
+#include "event_loop.h"
+#include "udp_wire.h"
 
 namespace devsim {
 
@@ -44,28 +44,19 @@ struct UdpDevice::Impl {
             m_socket.bind(local, ec);
         }
         if (!ec) {
-            m_localPort = m_socket.local_endpoint(ec).port();
+            m_port = m_socket.local_endpoint(ec).port();
         }
         if (ec) {
             m_error = "cannot bind udp " + options.listenAddress + ":" +
                       std::to_string(options.listenPort) + ": " + ec.message();
             m_socket.close(ec);
-            m_localPort = 0;
+            m_port = 0;
             return;
         }
         startReceive();
-        m_thread = std::thread([this] { m_io.run(); });
     }
 
-    ~Impl() {
-        m_io.stop();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-    }
-
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
+    ~Impl() { m_loop.stop(); }
 
     void startReceive() {
         m_socket.async_receive_from(asio::buffer(m_buffer), m_sender,
@@ -153,23 +144,21 @@ struct UdpDevice::Impl {
         m_socket.send_to(asio::buffer(datagram.data(), datagram.size()), m_sender, 0, ec);
     }
 
-    asio::io_context m_io;
-    udp::socket m_socket{m_io};
-    std::uint16_t m_localPort = 0;  // set in the constructor, then constant
-    std::string m_error;            // set in the constructor, then constant
-
-    // Used by the io thread only.
-    std::array<std::uint8_t, kReceiveBufferSize> m_buffer{};
-    udp::endpoint m_sender;
-
-    std::atomic<std::size_t> m_searchRequests{0};
-
     mutable std::mutex m_mutex;  // guards m_devices, m_faults and m_settings
     std::vector<SimulatedDevice> m_devices;
     UdpFaults m_faults;
     std::vector<std::vector<std::uint8_t>> m_settings;
 
-    std::thread m_thread;  // runs m_io; started last, joined first
+    std::atomic<std::size_t> m_searchRequests{0};
+
+    EventLoop m_loop;  // stopped first thing in ~Impl: its handlers use the other members
+    udp::socket m_socket{m_loop.context()};
+    std::uint16_t m_port = 0;  // set in the constructor, then constant
+    std::string m_error;       // set in the constructor, then constant
+
+    // Used by the loop's thread only.
+    std::array<std::uint8_t, kReceiveBufferSize> m_buffer{};
+    udp::endpoint m_sender;
 };
 
 UdpDevice::UdpDevice(UdpDeviceOptions options)
@@ -178,7 +167,7 @@ UdpDevice::UdpDevice(UdpDeviceOptions options)
 UdpDevice::~UdpDevice() = default;
 
 std::uint16_t UdpDevice::port() const {
-    return m_impl->m_localPort;
+    return m_impl->m_port;
 }
 
 bool UdpDevice::listening() const {

@@ -1,4 +1,4 @@
-#include "device_simulator/udp_wire.h"
+#include "udp_wire.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 
 namespace devsim::wire {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_initialization.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback.h"

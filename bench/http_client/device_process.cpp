@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "device_simulator/http_device.h"
+#include "devsim/http_device.h"
 
 namespace rx5::bench {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "common/ui/dialog_scale.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
+#include "settings_utility/discovery/page_geometry.h"
 #include "settings_utility/discovery/page_picture.h"
 
 namespace rx5::discovery {

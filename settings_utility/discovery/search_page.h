@@ -10,8 +10,9 @@
 #include <QWidget>
 
 #include "common/prompter.h"
+#include "settings_utility/discovery/network_adapters.h"
 #include "settings_utility/discovery/network_initialization.h"
-#include "settings_utility/discovery/search_page_rules.h"
+#include "settings_utility/discovery/port_fields.h"
 #include "settings_utility/discovery/searching_window.h"
 
 namespace rx5::discovery {

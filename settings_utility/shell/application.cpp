@@ -1,7 +1,5 @@
 #include "settings_utility/shell/application.h"
 
-#include "settings_utility/shell/data_folder.h"
-
 namespace rx5::shell {
 
 CRX5UtyApp::CRX5UtyApp(Prompter& prompter, QSettings& store, Options options)
@@ -15,9 +13,12 @@ bool CRX5UtyApp::start() {
         m_prompter.show("The RX5Uty is already open.", PromptIcon::Information);
         return false;
     }
-    CMainFrame::Context context{m_prompter,        m_store,
-                                userDataFolder(),  findHelpFolder(m_options.programFolder),
-                                m_options.network, discovery::systemAdapters()};
+    CMainFrame::Context context{m_prompter,
+                                m_store,
+                                prepareDataFolder(m_options.dataFolder),
+                                findHelpFolder(m_options.programFolder),
+                                m_options.network,
+                                m_options.adapterSource()};
     m_mainFrame = std::make_unique<CMainFrame>(std::move(context));
     m_mainFrame->show();
     m_mainFrame->setWindowTitle(QStringLiteral("RX-5 Settings Utility"));

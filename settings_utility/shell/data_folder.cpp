@@ -6,11 +6,15 @@
 
 namespace rx5::shell {
 
-QString userDataFolder() {
+QString defaultDataFolder() {
     QString folder = qEnvironmentVariable("RX5UTY_HOME");
     if (folder.isEmpty()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
+    return folder;
+}
+
+QString prepareDataFolder(const QString& folder) {
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return {};
     }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "device_simulator/devsim_options.h"
+#include "devsim/devsim_options.h"
 
 namespace {
 

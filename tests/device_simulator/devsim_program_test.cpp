@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace devsim_test {
+namespace rx5::test {
 namespace {
 
 constexpr auto kStartTimeout = 10000ms;
@@ -239,4 +239,4 @@ TEST(DevsimProgramTest, BusyPortFailsWithStatus1) {
 }
 
 }  // namespace
-}  // namespace devsim_test
+}  // namespace rx5::test

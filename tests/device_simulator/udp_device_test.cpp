@@ -10,10 +10,10 @@
 #include <set>
 #include <thread>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 #include "udp_test_client.h"
 
-namespace devsim_test {
+namespace rx5::test {
 namespace {
 
 using devsim::SimulatedDevice;
@@ -34,45 +34,42 @@ std::array<std::uint8_t, 48> dataFrom(std::uint8_t first) {
 }
 
 SimulatedDevice deviceA() {
-    SimulatedDevice d;
-    d.mac = {0x00, 0x80, 0x92, 0x12, 0x34, 0x56};
-    d.ip = {192, 168, 1, 200};
-    d.mask = {255, 255, 255, 0};
-    d.deviceData = dataFrom(0x01);
-    return d;
+    return {.mac = {0x00, 0x80, 0x92, 0x12, 0x34, 0x56},
+            .ip = {192, 168, 1, 200},
+            .mask = {255, 255, 255, 0},
+            .deviceData = dataFrom(0x01)};
 }
 
 SimulatedDevice deviceB() {
-    SimulatedDevice d;
-    d.mac = {0x00, 0x80, 0x92, 0xab, 0xcd, 0xef};
-    d.ip = {10, 0, 0, 7};
-    d.mask = {255, 255, 0, 0};
-    d.deviceData = dataFrom(0xA0);
-    return d;
+    return {.mac = {0x00, 0x80, 0x92, 0xab, 0xcd, 0xef},
+            .ip = {10, 0, 0, 7},
+            .mask = {255, 255, 0, 0},
+            .deviceData = dataFrom(0xA0)};
 }
 
-// The 128-byte replies of deviceA() and deviceB(), written out byte for byte.
+// A 128-byte search reply: `head` (bytes 0-23), the device data dataFrom(firstData) (24-71),
+// then zeros (72-127).
+Datagram searchReplyOf(Datagram head, std::uint8_t firstData) {
+    const auto data = dataFrom(firstData);
+    head.insert(head.end(), data.begin(), data.end());
+    head.resize(128, 0x00);
+    return head;
+}
+
+// The replies of deviceA() and deviceB(), written out byte for byte up to the device data.
 Datagram replyA() {
-    Datagram r = {0x05, 0x00, 0x10, 0x01,              // header: reply to search
-                  0x00, 0x80, 0x92, 0x12, 0x34, 0x56,  // MAC
-                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 10-15
-                  192,  168,  1,    200,               // IP
-                  255,  255,  255,  0};                // mask
-    for (int i = 0x01; i <= 0x30; ++i) {
-        r.push_back(static_cast<std::uint8_t>(i));  // device data 24-71
-    }
-    r.resize(128, 0x00);  // 72-127
-    return r;
+    return searchReplyOf({0x05, 0x00, 0x10, 0x01,              // header: reply to search
+                          0x00, 0x80, 0x92, 0x12, 0x34, 0x56,  // MAC
+                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 10-15
+                          192,  168,  1,    200,               // IP
+                          255,  255,  255,  0},                // mask
+                         0x01);
 }
 
 Datagram replyB() {
-    Datagram r = {0x05, 0x00, 0x10, 0x01, 0x00, 0x80, 0x92, 0xab, 0xcd, 0xef, 0x00, 0x00,
-                  0x00, 0x00, 0x00, 0x00, 10,   0,    0,    7,    255,  255,  0,    0};
-    for (int i = 0xA0; i <= 0xCF; ++i) {
-        r.push_back(static_cast<std::uint8_t>(i));
-    }
-    r.resize(128, 0x00);
-    return r;
+    return searchReplyOf({0x05, 0x00, 0x10, 0x01, 0x00, 0x80, 0x92, 0xab, 0xcd, 0xef, 0x00, 0x00,
+                          0x00, 0x00, 0x00, 0x00, 10,   0,    0,    7,    255,  255,  0,    0},
+                         0xA0);
 }
 
 std::vector<Datagram> payloads(const std::vector<Received>& received) {
@@ -443,9 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UdpDeviceTest, BusyAnswersFEAndChangesNothing) {
     const auto before = devsim::makeDevices(2);
-    UdpFaults faults;
-    faults.busy = true;
-    start(before, faults);
+    start(before, {.busy = true});
     auto fields = fieldsFor(before[0]);
     fields.ip = {10, 20, 30, 40};
     ASSERT_TRUE(m_client.send(broadcast(), settingDatagram(fields)));
@@ -480,9 +475,7 @@ TEST_F(UdpDeviceTest, UnknownMacGetsNoReply) {
 
 TEST_F(UdpDeviceTest, SilentDeviceNeitherAnswersNorChanges) {
     const auto before = devsim::makeDevices(1);
-    UdpFaults faults;
-    faults.silent = true;
-    start(before, faults);
+    start(before, {.silent = true});
     auto fields = fieldsFor(before[0]);
     fields.ip = {10, 20, 30, 40};
     ASSERT_TRUE(m_client.send(broadcast(), settingDatagram(fields)));
@@ -607,4 +600,4 @@ TEST(MakeDevicesTest, AThousandAreDistinct) {
 }
 
 }  // namespace
-}  // namespace devsim_test
+}  // namespace rx5::test

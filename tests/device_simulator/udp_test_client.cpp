@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace devsim_test {
+namespace rx5::test {
 
 namespace {
 
@@ -129,4 +129,4 @@ std::string hex(const Datagram& datagram) {
     return text;
 }
 
-}  // namespace devsim_test
+}  // namespace rx5::test

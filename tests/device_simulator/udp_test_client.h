@@ -13,7 +13,7 @@
 
 #include <asio.hpp>
 
-namespace devsim_test {
+namespace rx5::test {
 
 using Datagram = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
@@ -65,4 +65,4 @@ Datagram settingDatagram(const SettingFields& fields);
 
 std::string hex(const Datagram& datagram);
 
-}  // namespace devsim_test
+}  // namespace rx5::test

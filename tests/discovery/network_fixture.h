@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_initialization.h"
 #include "tests/support/scripted_prompter.h"
 

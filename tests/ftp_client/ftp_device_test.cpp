@@ -1,6 +1,6 @@
 // The simulated device's FTP side, driven by the FTP session: what the library relies on when
 // it talks to the device, and each fault switch.
-#include "device_simulator/ftp_device.h"
+#include "devsim/ftp_device.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST_F(FtpDeviceTest, ListsInUnixAndDosForm) {
     EXPECT_EQ(session.list(), expected);
 
     test::TempFolder dosRoot;
-    devsim::FtpDevice dos({.root = dosRoot.path(), .listFormat = devsim::FtpListFormat::dos});
+    devsim::FtpDevice dos({.root = dosRoot.path(), .listFormat = devsim::FtpListFormat::Dos});
     writeFile(dos.wwwFolder() / "A.XML", "12345");
     std::filesystem::create_directories(dos.wwwFolder() / "sub");
     FtpLogin dosLogin = login(true);

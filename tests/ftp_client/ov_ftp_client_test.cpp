@@ -17,7 +17,7 @@
 #include <set>
 #include <tuple>
 
-#include "device_simulator/ftp_device.h"
+#include "devsim/ftp_device.h"
 #include "tests/ftp_client/iconv_oracle.h"
 #include "tests/ftp_client/library_calls.h"
 #include "tests/ftp_client/pyftpdlib_server.h"
@@ -400,7 +400,7 @@ TEST_F(OvFtpClientTest, UploadEntersTheFolderAndComesBack) {
 TEST_F(OvFtpClientTest, DownloadLookupIgnoresLetterCase) {
     test::TempFolder root;
     devsim::FtpDevice fat({.root = root.path(),
-                           .listFormat = devsim::FtpListFormat::dos,
+                           .listFormat = devsim::FtpListFormat::Dos,
                            .caseInsensitiveNames = true});
     const std::string bytes = test::sampleBytes(3000);
     writeFile(fat.wwwFolder() / "a.xml", bytes);

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "device_simulator/ftp_device.h"
+#include "devsim/ftp_device.h"
 #include "tests/ftp_client/library_calls.h"
 #include "tests/ftp_client/pyftpdlib_server.h"
 #include "tests/ftp_client/test_files.h"

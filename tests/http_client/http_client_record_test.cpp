@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device_simulator/http_device.h"
+#include "devsim/http_device.h"
 #include "exchange_call.h"
 
 namespace {

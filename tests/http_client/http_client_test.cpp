@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 #include <asio.hpp>
 
-#include "device_simulator/http_device.h"
+#include "devsim/http_device.h"
 #include "exchange_call.h"
 
 extern char** environ;

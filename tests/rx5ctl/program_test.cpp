@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "common/address_text.h"
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback.h"
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "settings_utility/discovery/search_page_rules.h"
+#include "settings_utility/discovery/network_adapters.h"
+#include "settings_utility/discovery/page_geometry.h"
+#include "settings_utility/discovery/port_fields.h"
 
 namespace {
 

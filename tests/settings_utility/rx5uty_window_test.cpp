@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
@@ -8,7 +9,7 @@
 
 #include <functional>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/application.h"
@@ -18,8 +19,10 @@
 using rx5::PromptAnswer;
 using rx5::PromptButtons;
 using rx5::PromptIcon;
+using rx5::discovery::AdapterAddresses;
 using rx5::discovery::CInitSet;
 using rx5::discovery::CRX5Init;
+using rx5::discovery::NetworkInitialization;
 using rx5::discovery::SearchMode;
 using rx5::shell::CMainFrame;
 using rx5::shell::CRX5UtyApp;
@@ -27,23 +30,38 @@ using Shown = rx5::test::ScriptedPrompter::Shown;
 
 namespace {
 
-// Runs `handle` on the modal dialog of type T as soon as it is open (bounded: 5 seconds).
+// The PC's adapters as the tests give them: two addresses on one adapter, none on another.
+const std::vector<AdapterAddresses> kAdapters = {
+    {{{"192.0.2.10", "255.255.255.0"}, {"192.0.2.11", "255.255.255.0"}}},
+    {{}},
+};
+
+// Calls `open`, which opens a modal dialog of type T, and runs `answer` on the dialog once it
+// shows. True when `answer` ran and no check failed: a failed check inside `answer` only leaves
+// the lambda, so the caller stops the test on false. A dialog left open by a failed check, or any
+// other modal window still open after 5 seconds, is closed so that `open` returns.
 template <typename T>
-void whenModal(std::function<void(T*)> handle) {
-    auto* poll = new QTimer(qApp);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, handle, started] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            poll->stop();
-            handle(dialog);
-        } else if (started->elapsed() > 5000) {
-            poll->deleteLater();
-            poll->stop();
+[[nodiscard]] bool answerModal(const std::function<void()>& open,
+                               const std::function<void(T*)>& answer) {
+    bool answered = false;
+    QElapsedTimer started;
+    started.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<T*>(modal); dialog != nullptr && !answered) {
+            answered = true;
+            answer(dialog);
+            if (QTest::currentTestFailed() && dialog->isVisible()) {
+                dialog->reject();
+            }
+        } else if (modal != nullptr && started.elapsed() > 5000) {
+            modal->close();
         }
     });
-    poll->start(20);
+    poll.start(20);
+    open();
+    return answered && !QTest::currentTestFailed();
 }
 
 void typeInto(QLineEdit* field, const QString& text) {
@@ -78,10 +96,12 @@ private slots:
     void windowIsPlacedFromTheStoredPositionOrAtTheOrigin();
     void clearLoginHistoryAsksTwice();
     void secondInstanceIsRefused();
+    void adapterListShowsThePCsAddresses();
     void helpAndAbout();
     void pagePictureIsDrawnWithWhiteTransparent();
 
 private:
+    CRX5UtyApp::Options testOptions() const;
     CRX5UtyApp& startApp();
     CRX5Init& page() { return *m_app->mainFrame()->searchPage(); }
     void startDevices(std::vector<devsim::SimulatedDevice> devices);
@@ -100,7 +120,6 @@ void TestRX5Uty::init() {
     // Preferences, data files and the instance lock all live in this test's own folder.
     m_store = std::make_unique<QSettings>(m_folder->filePath(QStringLiteral("RX5Uty.conf")),
                                           QSettings::IniFormat);
-    qputenv("RX5UTY_HOME", m_folder->filePath(QStringLiteral("data")).toUtf8());
     m_prompter = {};
 }
 
@@ -113,14 +132,20 @@ void TestRX5Uty::cleanup() {
     }
 }
 
-CRX5UtyApp& TestRX5Uty::startApp() {
+CRX5UtyApp::Options TestRX5Uty::testOptions() const {
     CRX5UtyApp::Options options;
     options.network.broadcastAddress =
         QHostAddress(QString::fromLatin1(rx5::test::kLoopbackBroadcast));
     options.network.searchDuration = std::chrono::milliseconds(600);
     options.lockFolder = m_folder->path();
+    options.dataFolder = m_folder->filePath(QStringLiteral("data"));
+    options.adapterSource = [] { return kAdapters; };
     options.programFolder = QStringLiteral(RX5UTY_DIR);
-    m_app = std::make_unique<CRX5UtyApp>(m_prompter, *m_store, options);
+    return options;
+}
+
+CRX5UtyApp& TestRX5Uty::startApp() {
+    m_app = std::make_unique<CRX5UtyApp>(m_prompter, *m_store, testOptions());
     if (!m_app->start()) {
         qFatal("RX5Uty did not start");
     }
@@ -153,9 +178,10 @@ void TestRX5Uty::searchSelectAndSendGivesTheDevicesResult() {
     QCOMPARE(list->model()->index(1, 2).data().toString(), QStringLiteral("00-80-92-00-00-02"));
 
     list->setCurrentIndex(list->model()->index(1, 0));
-    bool dialogSeen = false;
-    whenModal<CInitSet>([&](CInitSet* dialog) {
-        dialogSeen = true;
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Network Settings"));
         QCOMPARE(dialog->macField()->text(), QStringLiteral("00-80-92-00-00-02"));
         QVERIFY(dialog->macField()->isReadOnly());
@@ -165,9 +191,7 @@ void TestRX5Uty::searchSelectAndSendGivesTheDevicesResult() {
         QTest::keyClicks(dialog->loginIdField(), QStringLiteral("vyx-user"));
         QTest::keyClicks(dialog->passwordField(), QStringLiteral("qmr-tulvex"));
         QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
-    });
-    QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
-    QVERIFY(dialogSeen);
+    }));
     QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
     QCOMPARE(m_prompter.shown().front(),
              (Shown{"Settings Completed", PromptIcon::Information, PromptButtons::Ok}));
@@ -183,12 +207,23 @@ void TestRX5Uty::listShowsArrivalsOnTopThenSortsAtTheEnd() {
     devices[2].ip = {10, 0, 0, 10};
     startDevices(devices);  // arrival order 10.0.0.30, 10.0.0.2, 10.0.0.10
     QTreeView* list = page().resultView();
+    // The list as it stands when the last device has arrived, while the search still runs.
+    QStringList onArrival;
+    SearchMode modeOnArrival = SearchMode::Idle;
+    QObject arrivals;
+    connect(&page().network(), &NetworkInitialization::deviceFound, &arrivals, [&](int tableIndex) {
+        if (tableIndex != 2) {
+            return;
+        }
+        modeOnArrival = page().network().mode();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            onArrival.append(list->model()->index(row, 0).data().toString());
+        }
+    });
     QTest::mouseClick(page().searchButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 3, 5000);
-    if (page().network().mode() == SearchMode::Searching) {
-        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("10.0.0.10"));
-        QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("10.0.0.30"));
-    }
+    QCOMPARE(modeOnArrival, SearchMode::Searching);
+    QCOMPARE(onArrival, (QStringList{"10.0.0.10", "10.0.0.2", "10.0.0.30"}));
     QTRY_VERIFY_WITH_TIMEOUT(page().searchButton()->isEnabled(), 10000);
     QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("10.0.0.2"));
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("10.0.0.10"));
@@ -212,15 +247,14 @@ void TestRX5Uty::changeSettingsNeedsASelectedDevice() {
     QCOMPARE(m_prompter.shown(), (std::vector<Shown>{selectDevice, selectDevice}));
 
     // A double-click on a row opens the dialog for that row; Cancel changes nothing.
-    bool cancelled = false;
-    whenModal<CInitSet>([&](CInitSet* dialog) {
-        cancelled = true;
-        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    });
     const QRect row = list->visualRect(list->model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    QVERIFY(cancelled);
+    const auto doubleClickRow = [&] {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    };
+    QVERIFY(answerModal<CInitSet>(doubleClickRow, [](CInitSet* dialog) {
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    }));
     QCOMPARE(m_prompter.shown().size(), std::size_t{2});
     QVERIFY(m_devices->receivedSettings().empty());
 }
@@ -232,7 +266,10 @@ void TestRX5Uty::failedCheckKeepsTheDialogOpen() {
     QTreeView* list = page().resultView();
     list->setCurrentIndex(list->model()->index(0, 0));
     std::vector<std::string> openAfterSend;
-    whenModal<CInitSet>([&](CInitSet* dialog) {
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
         for (const char* address : {"0.0.0.0", "10.0.0.255", "10.0.0.2"}) {
             dialog->ipField()->setText(QString::fromLatin1(address));
             QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
@@ -246,8 +283,7 @@ void TestRX5Uty::failedCheckKeepsTheDialogOpen() {
             openAfterSend.push_back("10.0.0.");
         }
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    });
-    QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    }));
     QCOMPARE(openAfterSend,
              (std::vector<std::string>{"0.0.0.0", "10.0.0.255", "10.0.0.2", "10.0.0."}));
     QCOMPARE(
@@ -427,9 +463,7 @@ void TestRX5Uty::clearLoginHistoryAsksTwice() {
 
 void TestRX5Uty::secondInstanceIsRefused() {
     startApp();
-    CRX5UtyApp::Options options;
-    options.lockFolder = m_folder->path();
-    CRX5UtyApp second(m_prompter, *m_store, options);
+    CRX5UtyApp second(m_prompter, *m_store, testOptions());
     QVERIFY(!second.start());
     QVERIFY(second.mainFrame() == nullptr);
     QCOMPARE(m_prompter.shown(),
@@ -438,8 +472,20 @@ void TestRX5Uty::secondInstanceIsRefused() {
     QVERIFY(m_app->mainFrame()->isVisible());
 }
 
+void TestRX5Uty::adapterListShowsThePCsAddresses() {
+    startApp();
+    QTreeWidget* adapters = page().adapterList();
+    QStringList rows;
+    for (int row = 0; row < adapters->topLevelItemCount(); ++row) {
+        rows.append(adapters->topLevelItem(row)->text(0) + " / " +
+                    adapters->topLevelItem(row)->text(1));
+    }
+    QCOMPARE(rows, (QStringList{"192.0.2.11 / 255.255.255.0", "0.0.0.0 / 0.0.0.0",
+                                "192.0.2.10 / 255.255.255.0"}));
+}
+
 void TestRX5Uty::helpAndAbout() {
-    CRX5UtyApp::Options withoutHelp;
+    CRX5UtyApp::Options withoutHelp = testOptions();
     withoutHelp.lockFolder = m_folder->filePath(QStringLiteral("other"));
     QDir().mkpath(withoutHelp.lockFolder);
     withoutHelp.programFolder = m_folder->path();
@@ -460,14 +506,14 @@ void TestRX5Uty::helpAndAbout() {
 
     QString caption;
     QString text;
-    whenModal<rx5::shell::AboutDialog>([&](rx5::shell::AboutDialog* about) {
+    const auto openAbout = [&] { frame->aboutAction()->trigger(); };
+    QVERIFY(answerModal<rx5::shell::AboutDialog>(openAbout, [&](rx5::shell::AboutDialog* about) {
         caption = about->windowTitle();
         for (auto* label : about->findChildren<QLabel*>()) {
             text += label->text();
         }
         QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
-    });
-    frame->aboutAction()->trigger();
+    }));
     QCOMPARE(caption, QStringLiteral("RX-5 Settings Utility Version Info"));
     QCOMPARE(text, QStringLiteral("RX-5 Settings Utility Version 1.00(E)"));
 }
@@ -486,11 +532,12 @@ void TestRX5Uty::pagePictureIsDrawnWithWhiteTransparent() {
     QCOMPARE(pageImage.pixelColor(picture + QPoint(10, 50)), QColor(64, 84, 112));
     QCOMPARE(pageImage.pixelColor(picture + QPoint(2, 2)),
              page().palette().color(QPalette::Window));
-    // For the README: RX5_SCREENSHOT_DIR=docs saves the window as it looks after a search.
-    const QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QVERIFY(window.save(QDir(folder).filePath(QStringLiteral("rx5uty.png"))));
+    // The window as it looks after a search; RX5_SCREENSHOT_DIR=docs keeps it for the README.
+    QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        folder = m_folder->path();
     }
+    QVERIFY(window.save(QDir(folder).filePath(QStringLiteral("rx5uty.png"))));
 }
 
 QTEST_MAIN(TestRX5Uty)

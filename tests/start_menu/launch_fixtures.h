@@ -11,7 +11,7 @@
 
 #include "start_menu/launcher.h"
 
-namespace rx5::start::test {
+namespace rx5::test {
 
 // A temporary folder made the current directory for the life of the object, as when the
 // launcher is started from the top of a disc.
@@ -43,7 +43,7 @@ struct FakeOpener {
     std::vector<QUrl> opened;
     bool accepts = true;
 
-    Opener opener() {
+    start::Opener opener() {
         return [this](const QUrl& target) {
             opened.push_back(target);
             return accepts;
@@ -51,4 +51,4 @@ struct FakeOpener {
     }
 };
 
-}  // namespace rx5::start::test
+}  // namespace rx5::test

@@ -8,9 +8,9 @@
 namespace rx5::start {
 namespace {
 
+using rx5::test::DiscFolder;
+using rx5::test::FakeOpener;
 using rx5::test::ScriptedPrompter;
-using test::DiscFolder;
-using test::FakeOpener;
 
 const char* const kInstallerMessage =
     "Was not able to start installer.\n\nGo to 'Install' folder and click [Setup.exe] to start "
@@ -44,21 +44,24 @@ TEST(LauncherEntriesTest, TheThreeEntriesInListOrder) {
     EXPECT_EQ(kMessageCaption, " Install");
 }
 
-TEST_F(LauncherTest, InstallerFromTheCurrentDirectoryIsHandedToTheSystem) {
+TEST_F(LauncherTest, TargetsThatAreThereAreHandedToTheSystem) {
     ASSERT_TRUE(m_disc.addFile("Install/setup.exe"));
-    Launcher launcher = makeLauncher();
+    Launcher launcher = makeLauncher("https://www.example.com/rx5/");
 
-    EXPECT_TRUE(launcher.execute(kLauncherEntries[0]));
-    EXPECT_EQ(m_opener.opened, std::vector<QUrl>{m_disc.urlOf("Install/setup.exe")});
+    EXPECT_TRUE(launcher.execute(kLauncherEntries[0]));  // from the current directory
+    EXPECT_TRUE(launcher.execute(kLauncherEntries[2]));  // the address from the settings
+    EXPECT_EQ(m_opener.opened, (std::vector<QUrl>{m_disc.urlOf("Install/setup.exe"),
+                                                  QUrl("https://www.example.com/rx5/")}));
     EXPECT_TRUE(m_prompter.shown().empty());
 }
 
-TEST_F(LauncherTest, WithoutInstallFolderTheInstallerMessageIsShownAndNothingIsOpened) {
-    Launcher launcher = makeLauncher();
+TEST_F(LauncherTest, MissingTargetsShowTheirEntrysMessageAndOpenNothing) {
+    Launcher launcher = makeLauncher();  // no Install folder, no web address
 
     EXPECT_FALSE(launcher.execute(kLauncherEntries[0]));
+    EXPECT_FALSE(launcher.execute(kLauncherEntries[2]));
     EXPECT_TRUE(m_opener.opened.empty());
-    EXPECT_EQ(m_prompter.shown(), std::vector{box(kInstallerMessage)});
+    EXPECT_EQ(m_prompter.shown(), (std::vector{box(kInstallerMessage), box(kWebMessage)}));
 }
 
 TEST_F(LauncherTest, RefusedTargetsShowTheirEntrysMessage) {
@@ -75,22 +78,6 @@ TEST_F(LauncherTest, RefusedTargetsShowTheirEntrysMessage) {
                                                   QUrl("https://www.example.com/rx5/")}));
     EXPECT_EQ(m_prompter.shown(),
               (std::vector{box(kInstallerMessage), box(kGuideMessage), box(kWebMessage)}));
-}
-
-TEST_F(LauncherTest, WebSiteOpensTheAddressFromTheSettings) {
-    Launcher launcher = makeLauncher("https://www.example.com/rx5/");
-
-    EXPECT_TRUE(launcher.execute(kLauncherEntries[2]));
-    EXPECT_EQ(m_opener.opened, std::vector<QUrl>{QUrl("https://www.example.com/rx5/")});
-    EXPECT_TRUE(m_prompter.shown().empty());
-}
-
-TEST_F(LauncherTest, WithoutWebAddressTheWebSiteMessageIsShown) {
-    Launcher launcher = makeLauncher();
-
-    EXPECT_FALSE(launcher.execute(kLauncherEntries[2]));
-    EXPECT_TRUE(m_opener.opened.empty());
-    EXPECT_EQ(m_prompter.shown(), std::vector{box(kWebMessage)});
 }
 
 TEST(ResolveTargetTest, OnlyPlainWebAddressesAreOpened) {

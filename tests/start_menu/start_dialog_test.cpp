@@ -20,9 +20,9 @@
 namespace rx5::start {
 namespace {
 
+using rx5::test::DiscFolder;
+using rx5::test::FakeOpener;
 using rx5::test::ScriptedPrompter;
-using test::DiscFolder;
-using test::FakeOpener;
 
 const QDir kArtwork(QStringLiteral(RX5START_SOURCE_DIR "/artwork"));
 

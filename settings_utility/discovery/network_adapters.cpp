@@ -1,48 +1,10 @@
-#include "settings_utility/discovery/search_page_rules.h"
+#include "settings_utility/discovery/network_adapters.h"
 
 #include <QNetworkInterface>
 
 #include <algorithm>
 
 namespace rx5::discovery {
-
-std::uint16_t portFromFieldText(std::string_view text) {
-    std::uint32_t value = 0;
-    for (const char c : text.substr(0, 7)) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return static_cast<std::uint16_t>(value & 0xFFFFu);
-}
-
-bool* PortFieldKeys::flagOf(Key key) {
-    switch (key) {
-        case Key::Control:
-            return &m_control;
-        case Key::Y:
-            return &m_y;
-        case Key::N:
-            return &m_n;
-        case Key::Other:
-            break;
-    }
-    return nullptr;
-}
-
-bool PortFieldKeys::keyDown(Key key) {
-    if (bool* held = flagOf(key)) {
-        *held = true;
-    }
-    return m_control && m_y && m_n;
-}
-
-void PortFieldKeys::keyUp(Key key) {
-    if (bool* held = flagOf(key)) {
-        *held = false;
-    }
-}
 
 std::vector<std::array<std::string, 2>> adapterListRows(
     const std::vector<AdapterAddresses>& adapters) {
@@ -76,15 +38,6 @@ std::vector<AdapterAddresses> systemAdapters() {
         adapters.push_back(std::move(adapter));
     }
     return adapters;
-}
-
-PixelPoint searchingWindowPosition(const PixelRect& sheet) {
-    return {sheet.left + (sheet.right - sheet.left) / 2 - 100,
-            sheet.top + (sheet.bottom - sheet.top) / 2 - 80};
-}
-
-int pagePictureLeft(int adapterListRight, int dotsPerInchX) {
-    return adapterListRight + dotsPerInchX * 13 / 96;
 }
 
 }  // namespace rx5::discovery

@@ -26,7 +26,7 @@ struct FtpFaults {
     bool holdData = false;
 };
 
-enum class FtpListFormat { unix, dos };
+enum class FtpListFormat { Unix, Dos };
 
 struct FtpDeviceOptions {
     std::string listenAddress = "127.0.0.1";
@@ -35,7 +35,7 @@ struct FtpDeviceOptions {
     std::string password = "qmr-tulvex";
     // The device's disk: its folder C:/www is <root>/C:/www, created when missing.
     std::filesystem::path root;
-    FtpListFormat listFormat = FtpListFormat::unix;
+    FtpListFormat listFormat = FtpListFormat::Unix;
     // Names that differ only in letter case find the same file, as on a FAT disk.
     bool caseInsensitiveNames = false;
     FtpFaults faults{};

@@ -2,7 +2,7 @@
 
 // Command-line options of the program rx5-devsim. Each side of the simulated device (UDP now;
 // HTTP and FTP later) adds its options here: a field in DevsimOptions, a line in the usage text
-// and a case in parseDevsimOptions().
+// and an entry in one of the option tables that parseDevsimOptions() reads.
 
 #include <array>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device_simulator/udp_device.h"
+#include "devsim/udp_device.h"
 
 namespace devsim {
 
