@@ -20,16 +20,17 @@
 #include <vector>
 
 #include "OvFtpClientS.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
 extern char** environ;
 
 namespace {
 
-using ovftp::test::PrivateCacheHome;
-using ovftp::test::PyftpdlibServer;
-using ovftp::test::TempFolder;
+using rx5::test::PrivateCacheHome;
+using rx5::test::PyftpdlibServer;
+using rx5::test::TempFolder;
 
 constexpr const char* kUser = "rx5-user";
 constexpr const char* kPassword = "rx5-pass";
@@ -44,7 +45,7 @@ struct Peer {
     std::string localFile(std::size_t bytes) const {
         const std::string path = (local.path() / ("source-" + std::to_string(bytes))).string();
         if (!std::filesystem::exists(path)) {
-            ovftp::test::writeFile(path, ovftp::test::sampleBytes(bytes));
+            rx5::test::writeFile(path, rx5::test::sampleBytes(bytes));
         }
         return path;
     }

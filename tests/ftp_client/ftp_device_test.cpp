@@ -8,11 +8,19 @@
 #include <array>
 
 #include "ftp_client/ftp_session.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
+
+using ovftp::FileDirection;
+using ovftp::FtpLogin;
+using ovftp::FtpSession;
+using ovftp::FtpTimeouts;
+using ovftp::ListEntry;
+using ovftp::TransferType;
+namespace test = rx5::test;
 
 using namespace std::chrono_literals;
 using test::readFile;
@@ -162,4 +170,3 @@ TEST_F(FtpDeviceTest, SlowBlocksRunIntoTheDataTimeout) {
 }
 
 }  // namespace
-}  // namespace ovftp

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace ovftp {
 namespace {
 
+using ovftp::ListEntry;
+using ovftp::parseListing;
+using ovftp::parseListLine;
 struct LineCase {
     const char* line;
     std::optional<ListEntry> expected;
@@ -54,4 +56,3 @@ TEST(FtpListing, SplitsCrlfAndLfLinesInServerOrder) {
 }
 
 }  // namespace
-}  // namespace ovftp

@@ -11,11 +11,19 @@
 #include <memory>
 #include <tuple>
 
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
+
+using ovftp::FileDirection;
+using ovftp::FtpLogin;
+using ovftp::FtpSession;
+using ovftp::FtpTimeouts;
+using ovftp::ListEntry;
+using ovftp::TransferType;
+namespace test = rx5::test;
 
 using namespace std::chrono_literals;
 using test::readFile;
@@ -224,4 +232,3 @@ TEST(FtpSession, ClosedPortIsRefused) {
 }
 
 }  // namespace
-}  // namespace ovftp

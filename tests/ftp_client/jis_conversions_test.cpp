@@ -7,10 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/ftp_client/iconv_oracle.h"
+#include "tests/support/iconv_oracle.h"
 
-namespace ovftp {
 namespace {
+
+using ovftp::convertText;
+using ovftp::isLeadByte;
+using ovftp::kEucToSjis;
+using ovftp::kJisToSjis;
+using ovftp::kSjisToEuc;
+using ovftp::kSjisToJis;
+using ovftp::TextConversion;
+namespace test = rx5::test;
 
 std::string bytes(std::initializer_list<unsigned char> list) {
     return {list.begin(), list.end()};
@@ -250,4 +258,3 @@ TEST(JisConversionsBounds, StayInsideInputAndOutputBounds) {
 }
 
 }  // namespace
-}  // namespace ovftp

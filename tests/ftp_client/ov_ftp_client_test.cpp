@@ -18,13 +18,15 @@
 #include <tuple>
 
 #include "device_simulator/ftp_device.h"
-#include "tests/ftp_client/iconv_oracle.h"
 #include "tests/ftp_client/library_calls.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/support/iconv_oracle.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
+
+namespace test = rx5::test;
 
 using test::CallOptions;
 using test::FtpPeer;
@@ -436,4 +438,3 @@ TEST_F(OvFtpClientTest, DroppedDataConnection) {
 }
 
 }  // namespace
-}  // namespace ovftp

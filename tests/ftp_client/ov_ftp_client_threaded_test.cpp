@@ -16,11 +16,13 @@
 
 #include "device_simulator/ftp_device.h"
 #include "tests/ftp_client/library_calls.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
+
+namespace test = rx5::test;
 
 using namespace std::chrono_literals;
 using test::FtpPeer;
@@ -294,4 +296,3 @@ TEST_F(OvFtpClientThreaded, NoEntryIsFreeWhileAHundredTransfersRun) {
 }
 
 }  // namespace
-}  // namespace ovftp
