@@ -12,13 +12,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "device_simulator/ftp_device.h"
 #include "tests/ftp_client/library_calls.h"
+#include "tests/support/child_process.h"
 #include "tests/support/iconv_oracle.h"
 #include "tests/support/pyftpdlib_server.h"
 #include "tests/support/temp_folder.h"
@@ -104,15 +105,13 @@ protected:
 };
 
 TEST_F(OvFtpClientTest, ExportsExactlyTheFourCalls) {
-    const std::string command = std::string("nm -D --defined-only ") + OVFTP_LIBRARY_PATH;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    ASSERT_TRUE(pipe);
+    const auto listing =
+        test::runProgram(RX5_NM_PATH, {"-D", "--defined-only", OVFTP_LIBRARY_PATH});
+    ASSERT_EQ(listing.exitStatus, 0) << listing.err;
     std::set<std::string> symbols;
-    std::array<char, 512> line{};
-    while (std::fgets(line.data(), line.size(), pipe.get()) != nullptr) {
-        std::string text(line.data());
-        text.erase(text.find_last_not_of("\r\n") + 1);
-        symbols.insert(text.substr(text.rfind(' ') + 1));
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);) {
+        symbols.insert(line.substr(line.rfind(' ') + 1));
     }
     const std::set<std::string> expected = {"OvFtpClient_Cancel", "OvFtpClient_GetD",
                                             "OvFtpClient_GetStatus", "OvFtpClient_SendD"};
