@@ -8,23 +8,15 @@
 #include <array>
 
 #include "ftp_client/ftp_session.h"
-#include "tests/support/pyftpdlib_server.h"
+#include "tests/ftp_client/session_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
-using ovftp::FileDirection;
-using ovftp::FtpLogin;
-using ovftp::FtpSession;
-using ovftp::FtpTimeouts;
-using ovftp::ListEntry;
-using ovftp::TransferType;
-namespace test = rx5::test;
-
+using namespace ovftp;
+using namespace rx5::test;
 using namespace std::chrono_literals;
-using test::readFile;
-using test::writeFile;
 
 class FtpDeviceTest : public testing::Test {
 protected:
@@ -43,25 +35,21 @@ protected:
         return std::find(commands.begin(), commands.end(), command) != commands.end();
     }
 
-    test::TempFolder m_folder;
+    TempFolder m_folder;
     devsim::FtpDevice m_device{devsim::FtpDeviceOptions{.root = m_folder.path()}};
 };
 
 TEST_F(FtpDeviceTest, KnowsTheFolderCWww) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(false))) << session.lastError();
-    EXPECT_EQ(session.currentDirectory(), "/");
-    EXPECT_TRUE(session.changeDirectory("C:/www/"));
-    EXPECT_EQ(session.currentDirectory(), "/C:/www");
-    EXPECT_TRUE(session.changeDirectory("/"));
-    EXPECT_FALSE(session.changeDirectory("C:/other"));
+    expectFolderCWww(session, "C:/other");
     EXPECT_TRUE(std::filesystem::is_directory(m_device.wwwFolder()));
 }
 
 TEST_F(FtpDeviceTest, StoresAndServesFilesActiveAndPassive) {
     for (const bool passive : {false, true}) {
         SCOPED_TRACE(passive);
-        const std::string bytes = test::sampleBytes(3000);
+        const std::string bytes = sampleBytes(3000);
         FtpSession session;
         ASSERT_TRUE(session.open(login(passive))) << session.lastError();
         ASSERT_TRUE(session.openFile("C:/www/a.bin", FileDirection::store, TransferType::binary))
@@ -110,7 +98,7 @@ TEST_F(FtpDeviceTest, ListsInUnixAndDosForm) {
     ASSERT_TRUE(session.changeDirectory("C:/www/"));
     EXPECT_EQ(session.list(), expected);
 
-    test::TempFolder dosRoot;
+    TempFolder dosRoot;
     devsim::FtpDevice dos({.root = dosRoot.path(), .listFormat = devsim::FtpListFormat::dos});
     writeFile(dos.wwwFolder() / "A.XML", "12345");
     std::filesystem::create_directories(dos.wwwFolder() / "sub");
@@ -129,7 +117,7 @@ TEST_F(FtpDeviceTest, RefusedLogin) {
 }
 
 TEST_F(FtpDeviceTest, DroppedDataConnection) {
-    writeFile(m_device.wwwFolder() / "big.bin", test::sampleBytes(8192));
+    writeFile(m_device.wwwFolder() / "big.bin", sampleBytes(8192));
     m_device.setFaults({.dropDataAfter = 2048});
     FtpSession session;
     ASSERT_TRUE(session.open(login(true))) << session.lastError();
@@ -159,7 +147,7 @@ TEST_F(FtpDeviceTest, SlowRepliesRunIntoTheReplyTimeout) {
 }
 
 TEST_F(FtpDeviceTest, SlowBlocksRunIntoTheDataTimeout) {
-    writeFile(m_device.wwwFolder() / "slow.bin", test::sampleBytes(4096));
+    writeFile(m_device.wwwFolder() / "slow.bin", sampleBytes(4096));
     FtpSession session(FtpTimeouts{.connect = 1s, .reply = 2s, .data = 100ms});
     ASSERT_TRUE(session.open(login(true))) << session.lastError();
     m_device.setFaults({.blockDelay = 500ms});

@@ -7,9 +7,7 @@
 
 namespace {
 
-using ovftp::ListEntry;
-using ovftp::parseListing;
-using ovftp::parseListLine;
+using namespace ovftp;
 struct LineCase {
     const char* line;
     std::optional<ListEntry> expected;

@@ -11,32 +11,24 @@
 #include <memory>
 #include <tuple>
 
+#include "tests/ftp_client/session_checks.h"
 #include "tests/support/pyftpdlib_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
-using ovftp::FileDirection;
-using ovftp::FtpLogin;
-using ovftp::FtpSession;
-using ovftp::FtpTimeouts;
-using ovftp::ListEntry;
-using ovftp::TransferType;
-namespace test = rx5::test;
-
+using namespace ovftp;
+using namespace rx5::test;
 using namespace std::chrono_literals;
-using test::readFile;
-using test::writeFile;
 
 // One pyftpdlib for the whole suite; each test uses files of its own names.
 class FtpSessionPyftpdlib : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_folder = std::make_unique<test::TempFolder>();
+        s_folder = std::make_unique<TempFolder>();
         std::filesystem::create_directories(www());
-        s_server = std::make_unique<test::PyftpdlibServer>(
-            test::PyftpdlibOptions{.root = s_folder->path()});
+        s_server = std::make_unique<PyftpdlibServer>(PyftpdlibOptions{.root = s_folder->path()});
     }
     static void TearDownTestSuite() {
         s_server.reset();
@@ -79,18 +71,14 @@ protected:
         return bytes;
     }
 
-    static inline std::unique_ptr<test::TempFolder> s_folder;
-    static inline std::unique_ptr<test::PyftpdlibServer> s_server;
+    static inline std::unique_ptr<TempFolder> s_folder;
+    static inline std::unique_ptr<PyftpdlibServer> s_server;
 };
 
 TEST_F(FtpSessionPyftpdlib, LogsInAndChangesDirectories) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(true))) << session.lastError();
-    EXPECT_EQ(session.currentDirectory(), "/");
-    EXPECT_TRUE(session.changeDirectory("C:/www/"));
-    EXPECT_EQ(session.currentDirectory(), "/C:/www");
-    EXPECT_TRUE(session.changeDirectory("/"));
-    EXPECT_FALSE(session.changeDirectory("C:/missing"));
+    expectFolderCWww(session, "C:/missing");
     EXPECT_NE(session.lastError().find("550"), std::string::npos) << session.lastError();
 }
 
@@ -115,7 +103,7 @@ class FtpSessionTransfer : public FtpSessionPyftpdlib,
 TEST_P(FtpSessionTransfer, BinaryRoundTrip) {
     const auto [passive, size] = GetParam();
     const std::string name = "bin-" + std::to_string(passive) + "-" + std::to_string(size);
-    const std::string bytes = test::sampleBytes(size);
+    const std::string bytes = sampleBytes(size);
     FtpSession session;
     ASSERT_TRUE(session.open(login(passive))) << session.lastError();
     store(session, "C:/www/" + name, bytes, TransferType::binary);

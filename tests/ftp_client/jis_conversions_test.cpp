@@ -11,13 +11,7 @@
 
 namespace {
 
-using ovftp::convertText;
-using ovftp::isLeadByte;
-using ovftp::kEucToSjis;
-using ovftp::kJisToSjis;
-using ovftp::kSjisToEuc;
-using ovftp::kSjisToJis;
-using ovftp::TextConversion;
+using namespace ovftp;
 namespace test = rx5::test;
 
 std::string bytes(std::initializer_list<unsigned char> list) {
