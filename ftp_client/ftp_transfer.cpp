@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "OvFtpClientS.h"
 #include "ftp_client/ftp_session.h"
 #include "ftp_client/jis_conversions.h"
 #include "ftp_client/status_table.h"
@@ -103,13 +104,13 @@ int checkArguments(Direction direction, const TransferRequest& request) {
                          textOf(request.password).size() > kMaxPassword ||
                          local.size() > kMaxPath || remote.size() > kMaxPath;
     if (empty || badFlags || tooLong) {
-        return kResultBadArgument;
+        return kBadArgument;
     }
     if (remoteNameConverted(direction, request.conversionMode) &&
         convertText(kSjisToEuc, remote).size() > kMaxPath) {
-        return kResultBadArgument;
+        return kBadArgument;
     }
-    return kResultOk;
+    return kOk;
 }
 
 FtpLogin loginOf(const FtpTransferState& state) {
@@ -222,11 +223,11 @@ bool makeTemporaryCopy(const FtpTransferState& state, const TemporaryFile& tempo
 std::optional<int> connect(FtpTransferState& state, std::optional<StatusLease>& lease) {
     const StatusTable::Take taken = statusTable().take(state.host);
     if (taken.outcome == StatusTable::Outcome::busy) {
-        return kResultHostBusy;
+        return kHostBusy;
     }
     lease.emplace(taken.entry);
     if (!state.connection.emplace().open(loginOf(state))) {
-        return kResultConnectFailed;
+        return kConnectFailed;
     }
     return std::nullopt;
 }
@@ -241,36 +242,36 @@ int upload(FtpTransferState& state) {
         state.remotePath = convertText(kSjisToEuc, state.remotePath);
     }
     if (!canOpenForReading(state.localPath)) {
-        return kResultLocalFileFailed;
+        return kLocalFileFailed;
     }
     if (!remoteFolderExists(session, state.remotePath)) {
-        return kResultRemoteFailed;
+        return kRemoteFailed;
     }
     const TemporaryFile temporary;
     if (!makeTemporaryCopy(state, temporary)) {
-        return kResultTemporaryCopyFailed;
+        return kTemporaryCopyFailed;
     }
     const auto data = readWholeFile(temporary.path());
     if (!data) {
-        return kResultTemporaryCopyFailed;
+        return kTemporaryCopyFailed;
     }
     // Checked before the remote file is opened, since opening it for writing empties it.
     FtpStatusEntry* entry = lease->entry();
     if (entry == nullptr) {
-        return kResultNoStatusEntry;
+        return kNoStatusEntry;
     }
     if (!session.openFile(state.remotePath, FileDirection::store, typeOf(state))) {
-        return kResultRemoteFailed;
+        return kRemoteFailed;
     }
     const std::uint32_t blocks = blockCount(data->size());
     for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
         if (!session.writeBlock(std::string_view(*data).substr(i * kBlockSize, kBlockSize))) {
-            return kResultRemoteFailed;
+            return kRemoteFailed;
         }
         entry->totalBlocks = blocks;
         entry->blocksDone = i + 1;
     }
-    return session.closeFile() ? kResultOk : kResultRemoteFailed;
+    return session.closeFile() ? kOk : kRemoteFailed;
 }
 
 // The block loop of a download, then the bytes received into the local file.
@@ -286,7 +287,7 @@ int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_
         received.resize(at + wanted);
         const auto got = session.readBlock(std::span(received).subspan(at, wanted));
         if (!got) {
-            return kResultRemoteFailed;
+            return kRemoteFailed;
         }
         received.resize(at + *got);
         entry.totalBlocks = blocks;
@@ -294,7 +295,7 @@ int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_
     }
     // A transfer stopped early is answered with an error, which changes nothing here.
     session.closeFile();
-    return writeWholeFile(state.localPath, received) ? kResultOk : kResultLocalFileFailed;
+    return writeWholeFile(state.localPath, received) ? kOk : kLocalFileFailed;
 }
 
 int download(FtpTransferState& state) {
@@ -307,27 +308,27 @@ int download(FtpTransferState& state) {
         state.remotePath = convertText(kSjisToEuc, state.remotePath);
     }
     if (!canOpenForWriting(state.localPath)) {
-        return kResultLocalFileFailed;
+        return kLocalFileFailed;
     }
     const auto size = lookUpRemoteFile(session, state.remotePath);
     if (!size) {
-        return kResultRemoteFailed;
+        return kRemoteFailed;
     }
     if (!session.openFile(state.remotePath, FileDirection::retrieve, typeOf(state))) {
-        return kResultRemoteFailed;
+        return kRemoteFailed;
     }
     FtpStatusEntry* entry = lease->entry();
     if (entry == nullptr) {
-        return kResultNoStatusEntry;
+        return kNoStatusEntry;
     }
-    if (const int received = receiveFile(state, session, *size, *entry); received != kResultOk) {
+    if (const int received = receiveFile(state, session, *size, *entry); received != kOk) {
         return received;
     }
     const TemporaryFile temporary;
     if (!makeTemporaryCopy(state, temporary)) {
-        return kResultTemporaryCopyFailed;
+        return kTemporaryCopyFailed;
     }
-    return copyFileOver(temporary.path(), state.localPath) ? kResultOk : kResultLocalFileFailed;
+    return copyFileOver(temporary.path(), state.localPath) ? kOk : kLocalFileFailed;
 }
 
 }  // namespace
@@ -337,13 +338,13 @@ int runTransfer(Direction direction, const TransferRequest& request) {
         try {
             t_state = std::make_unique<FtpTransferState>();
         } catch (const std::bad_alloc&) {
-            return kResultNoTransferState;
+            return kNoTransferState;
         }
     }
     FtpTransferState& state = *t_state;
-    int result = kResultNoTransferState;
+    int result = kNoTransferState;
     try {
-        if (const int rejected = checkArguments(direction, request); rejected != kResultOk) {
+        if (const int rejected = checkArguments(direction, request); rejected != kOk) {
             return rejected;
         }
         std::string localPath = withSlashes(textOf(request.localPath));
@@ -364,7 +365,7 @@ int runTransfer(Direction direction, const TransferRequest& request) {
         result = direction == Direction::upload ? upload(state) : download(state);
     } catch (const std::exception&) {
         // Only memory running out throws here.
-        result = kResultNoTransferState;
+        result = kNoTransferState;
     }
     state.connection.reset();
     return result;

@@ -108,7 +108,7 @@ std::string remoteFile(std::size_t bytes) {
 
 // 0 seconds: the time around the call counts.
 std::optional<double> succeeded(int result) {
-    return result == 0 ? std::optional<double>(0.0) : std::nullopt;
+    return result == ovftp::kOk ? std::optional<double>(0.0) : std::nullopt;
 }
 
 void oursUpload(benchmark::State& state, int passive) {
@@ -189,7 +189,7 @@ long peakResidentKiB() {
 // transfer succeeded.
 int transferChild(const std::string& kind, const std::string& local, const std::string& port) {
     const auto serverPort = static_cast<unsigned short>(std::stoi(port));
-    int result = 0;
+    int result = ovftp::kOk;
     if (kind == "download") {
         result = OvFtpClient_GetD(kHost, kUser, kPassword, serverPort, 1, "C:/www/peak.bin",
                                   local.c_str(), 1, 0);
@@ -200,7 +200,7 @@ int transferChild(const std::string& kind, const std::string& local, const std::
                                    "C:/www/peak.bin", 1, text ? 1 : 0);
     }
     std::printf("%ld\n", peakResidentKiB());
-    return result == 0 ? 0 : 1;
+    return result == ovftp::kOk ? 0 : 1;
 }
 
 void peakMemory(benchmark::State& state, const std::string& kind, std::size_t bytes) {

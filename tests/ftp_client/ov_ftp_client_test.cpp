@@ -30,17 +30,16 @@ namespace {
 
 namespace test = rx5::test;
 
+using ovftp::kBadArgument;
+using ovftp::kConnectFailed;
+using ovftp::kLocalFileFailed;
+using ovftp::kOk;
+using ovftp::kRemoteFailed;
+using ovftp::kTemporaryCopyFailed;
 using test::CallOptions;
 using test::FtpPeer;
 using test::readFile;
 using test::writeFile;
-
-constexpr int kOk = 0;
-constexpr int kBadArgument = -1;
-constexpr int kConnectFailed = -2;
-constexpr int kLocalFileFailed = -3;
-constexpr int kRemoteFailed = -4;
-constexpr int kTemporaryCopyFailed = -5;
 
 // A port nothing listens on: a call that gets past its argument checks fails with -2 at once.
 std::uint16_t closedPort() {

@@ -26,15 +26,15 @@ namespace {
 namespace test = rx5::test;
 
 using namespace std::chrono_literals;
+using ovftp::kHostBusy;
+using ovftp::kNoStatusEntry;
+using ovftp::kOk;
 using test::FtpPeer;
 using test::Progress;
 using test::progressOf;
 using test::readFile;
 using test::writeFile;
 
-constexpr int kOk = 0;
-constexpr int kHostBusy = -7;
-constexpr int kNoStatusEntry = -8;
 constexpr std::size_t kMiB = 1 << 20;
 const std::string kHost = "127.0.0.1";
 
