@@ -1,4 +1,4 @@
-#include "ftp_client/ftp_session.h"
+#include "ftp_session.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ftp_client/ftp_listing.h"
-#include "ftp_client/unique_fd.h"
+#include "ftp_listing.h"
+#include "unique_fd.h"
 
 namespace ovftp {
 

@@ -1,4 +1,4 @@
-#include "ftp_client/ftp_transfer.h"
+#include "ftp_transfer.h"
 
 #include <unistd.h>
 
@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "OvFtpClientS.h"
-#include "ftp_client/ftp_session.h"
-#include "ftp_client/jis_conversions.h"
-#include "ftp_client/status_table.h"
-#include "ftp_client/transfer_files.h"
+#include "ftp_session.h"
+#include "jis_conversions.h"
+#include "status_table.h"
+#include "transfer_files.h"
 
 namespace ovftp {
 

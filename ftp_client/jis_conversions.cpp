@@ -1,4 +1,4 @@
-#include "ftp_client/jis_conversions.h"
+#include "jis_conversions.h"
 
 #include <array>
 #include <cassert>

@@ -1,8 +1,8 @@
 // The four exported calls of OvFtpClientS.
 #include "OvFtpClientS.h"
 
-#include "ftp_client/ftp_transfer.h"
-#include "ftp_client/status_table.h"
+#include "ftp_transfer.h"
+#include "status_table.h"
 
 int OvFtpClient_SendD(const char* host, const char* user, const char* password, unsigned short port,
                       int binary, const char* localPath, const char* remotePath, int passive,

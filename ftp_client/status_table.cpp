@@ -1,4 +1,4 @@
-#include "ftp_client/status_table.h"
+#include "status_table.h"
 
 #include <algorithm>
 #include <cassert>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "ftp_client/jis_conversions.h"
+#include "jis_conversions.h"
 #include "tests/support/iconv_oracle.h"
 
 namespace {

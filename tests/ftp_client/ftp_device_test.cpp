@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ftp_client/ftp_session.h"
+#include "ftp_session.h"
 #include "tests/ftp_client/session_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"

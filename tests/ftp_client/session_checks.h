@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "ftp_client/ftp_session.h"
+#include "ftp_session.h"
 
 namespace rx5::test {
 
