@@ -180,21 +180,21 @@ bool FtpSession::openFile(std::string_view path, FileDirection direction, Transf
     m_crPending = false;
     m_dataBegin = m_dataEnd = 0;
     m_dataEnded = false;
-    const auto reply = command("TYPE", type == TransferType::ascii ? "A" : "I");
+    const auto reply = command("TYPE", type == TransferType::Ascii ? "A" : "I");
     if (!reply) {
         return false;
     }
     if (reply->code != 200) {
         return fail("TYPE: " + reply->text);
     }
-    return openData(direction == FileDirection::store ? "STOR" : "RETR", path);
+    return openData(direction == FileDirection::Store ? "STOR" : "RETR", path);
 }
 
 bool FtpSession::writeBlock(std::string_view block) {
     if (!m_data.valid()) {
         return fail("no file open for writing");
     }
-    if (m_type == TransferType::binary) {
+    if (m_type == TransferType::Binary) {
         m_dataOutput.append(block);
     } else {
         for (const char c : block) {
@@ -238,7 +238,7 @@ std::optional<std::size_t> FtpSession::readBlock(std::span<char> block) {
             }
             continue;
         }
-        if (m_type == TransferType::binary) {
+        if (m_type == TransferType::Binary) {
             const std::size_t count = std::min(m_dataEnd - m_dataBegin, block.size() - filled);
             std::memcpy(block.data() + filled, m_dataInput.data() + m_dataBegin, count);
             m_dataBegin += count;

@@ -71,8 +71,8 @@ std::string withSlashes(std::string_view path) {
 }
 
 bool remoteNameConverted(Direction direction, int mode) {
-    return (direction == Direction::upload && mode == 2) ||
-           (direction == Direction::download && mode == 4);
+    return (direction == Direction::Upload && mode == 2) ||
+           (direction == Direction::Download && mode == 4);
 }
 
 const TextConversion* contentConversion(int mode) {
@@ -99,7 +99,7 @@ int checkArguments(Direction direction, const TransferRequest& request) {
     const bool badFlags =
         (request.binary != 0 && request.binary != 1) || request.conversionMode < 0 ||
         request.conversionMode > 4 ||
-        (direction == Direction::upload && request.passive != 0 && request.passive != 1);
+        (direction == Direction::Upload && request.passive != 0 && request.passive != 1);
     const bool tooLong = host.size() > kMaxHost || user.size() > kMaxUser ||
                          textOf(request.password).size() > kMaxPassword ||
                          local.size() > kMaxPath || remote.size() > kMaxPath;
@@ -122,7 +122,7 @@ FtpLogin loginOf(const FtpTransferState& state) {
 }
 
 TransferType typeOf(const FtpTransferState& state) {
-    return state.transferType == kTypeAscii ? TransferType::ascii : TransferType::binary;
+    return state.transferType == kTypeAscii ? TransferType::Ascii : TransferType::Binary;
 }
 
 std::uint32_t blockCount(std::uint64_t size) {
@@ -222,7 +222,7 @@ bool makeTemporaryCopy(const FtpTransferState& state, const TemporaryFile& tempo
 // Takes the host's status entry and logs in; a result code on failure.
 std::optional<int> connect(FtpTransferState& state, std::optional<StatusLease>& lease) {
     const StatusTable::Take taken = statusTable().take(state.host);
-    if (taken.outcome == StatusTable::Outcome::busy) {
+    if (taken.outcome == StatusTable::Outcome::Busy) {
         return kHostBusy;
     }
     lease.emplace(taken.entry);
@@ -238,7 +238,7 @@ int upload(FtpTransferState& state) {
         return *failed;
     }
     FtpSession& session = *state.connection;
-    if (remoteNameConverted(Direction::upload, state.conversionMode)) {
+    if (remoteNameConverted(Direction::Upload, state.conversionMode)) {
         state.remotePath = convertText(kSjisToEuc, state.remotePath);
     }
     if (!canOpenForReading(state.localPath)) {
@@ -260,7 +260,7 @@ int upload(FtpTransferState& state) {
     if (entry == nullptr) {
         return kNoStatusEntry;
     }
-    if (!session.openFile(state.remotePath, FileDirection::store, typeOf(state))) {
+    if (!session.openFile(state.remotePath, FileDirection::Store, typeOf(state))) {
         return kRemoteFailed;
     }
     const std::uint32_t blocks = blockCount(data->size());
@@ -304,7 +304,7 @@ int download(FtpTransferState& state) {
         return *failed;
     }
     FtpSession& session = *state.connection;
-    if (remoteNameConverted(Direction::download, state.conversionMode)) {
+    if (remoteNameConverted(Direction::Download, state.conversionMode)) {
         state.remotePath = convertText(kSjisToEuc, state.remotePath);
     }
     if (!canOpenForWriting(state.localPath)) {
@@ -314,7 +314,7 @@ int download(FtpTransferState& state) {
     if (!size) {
         return kRemoteFailed;
     }
-    if (!session.openFile(state.remotePath, FileDirection::retrieve, typeOf(state))) {
+    if (!session.openFile(state.remotePath, FileDirection::Retrieve, typeOf(state))) {
         return kRemoteFailed;
     }
     FtpStatusEntry* entry = lease->entry();
@@ -362,7 +362,7 @@ int runTransfer(Direction direction, const TransferRequest& request) {
         state.localPath = std::move(localPath);
         state.remotePath = std::move(remotePath);
         state.passive = request.passive;
-        result = direction == Direction::upload ? upload(state) : download(state);
+        result = direction == Direction::Upload ? upload(state) : download(state);
     } catch (const std::exception&) {
         // Only memory running out throws here.
         result = kNoTransferState;

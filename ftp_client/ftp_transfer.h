@@ -4,7 +4,7 @@
 
 namespace ovftp {
 
-enum class Direction { upload, download };
+enum class Direction { Upload, Download };
 
 // The arguments of OvFtpClient_SendD and OvFtpClient_GetD as the caller passed them.
 struct TransferRequest {

@@ -48,7 +48,7 @@ protected:
     // Stores the bytes in blocks of the given size.
     static void store(FtpSession& session, std::string_view path, std::string_view bytes,
                       TransferType type, std::size_t blockSize = 1024) {
-        ASSERT_TRUE(session.openFile(path, FileDirection::store, type)) << session.lastError();
+        ASSERT_TRUE(session.openFile(path, FileDirection::Store, type)) << session.lastError();
         for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
             ASSERT_TRUE(session.writeBlock(bytes.substr(at, blockSize))) << session.lastError();
         }
@@ -57,7 +57,7 @@ protected:
 
     static std::string retrieve(FtpSession& session, std::string_view path, TransferType type) {
         std::string bytes;
-        EXPECT_TRUE(session.openFile(path, FileDirection::retrieve, type)) << session.lastError();
+        EXPECT_TRUE(session.openFile(path, FileDirection::Retrieve, type)) << session.lastError();
         std::array<char, 1024> block{};
         for (;;) {
             const auto got = session.readBlock(block);
@@ -106,9 +106,9 @@ TEST_P(FtpSessionTransfer, BinaryRoundTrip) {
     const std::string bytes = sampleBytes(size);
     FtpSession session;
     ASSERT_TRUE(session.open(login(passive))) << session.lastError();
-    store(session, "C:/www/" + name, bytes, TransferType::binary);
+    store(session, "C:/www/" + name, bytes, TransferType::Binary);
     EXPECT_EQ(readFile(www() / name), bytes);
-    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::binary), bytes);
+    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Binary), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionTransfer,
@@ -123,7 +123,7 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(passive))) << session.lastError();
     // A CRLF split between two blocks stays one line end.
-    ASSERT_TRUE(session.openFile("C:/www/" + name, FileDirection::store, TransferType::ascii));
+    ASSERT_TRUE(session.openFile("C:/www/" + name, FileDirection::Store, TransferType::Ascii));
     ASSERT_TRUE(session.writeBlock("a\nb\r"));
     ASSERT_TRUE(session.writeBlock("\nc\n"));
     ASSERT_TRUE(session.closeFile()) << session.lastError();
@@ -140,7 +140,7 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
         expected += text + (loneCr ? "\rx" : "") + "\n";
     }
     writeFile(www() / name, onServer);
-    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::ascii), expected);
+    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Ascii), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionAscii, testing::Bool());
@@ -167,7 +167,7 @@ TEST_F(FtpSessionPyftpdlib, MissingFileIsRefused) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(false))) << session.lastError();
     EXPECT_FALSE(
-        session.openFile("C:/www/none.xml", FileDirection::retrieve, TransferType::binary));
+        session.openFile("C:/www/none.xml", FileDirection::Retrieve, TransferType::Binary));
     // The session goes on after a refused transfer.
     EXPECT_TRUE(session.changeDirectory("C:/www"));
 }
