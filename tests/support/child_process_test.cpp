@@ -1,5 +1,5 @@
 // The child process every program test and benchmark starts its peers with, against coreutils
-// and /usr/bin/python3, and the temporary folder.
+// and /usr/bin/python3, and the temporary folder and environment.
 #include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using rx5::test::ChildProcess;
 using rx5::test::runProgram;
+using rx5::test::ScopedEnvironment;
 using rx5::test::TempFolder;
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -106,10 +107,9 @@ TEST(RunProgram, ProgramThatOutlivesTheTimeoutIsStopped) {
 }
 
 TEST(RunProgram, ExtraEnvironmentReplacesInheritedEntries) {
-    ASSERT_EQ(::setenv("RX5_CHILD_INHERITED", "old", 1), 0);
+    const ScopedEnvironment inherited("RX5_CHILD_INHERITED", "old");
     const auto result =
         runProgram("/usr/bin/env", {}, {"RX5_CHILD_INHERITED=new", "RX5_CHILD_ADDED=added"}, 30s);
-    ::unsetenv("RX5_CHILD_INHERITED");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_NE(result.out.find("\nRX5_CHILD_INHERITED=new\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nRX5_CHILD_ADDED=added\n"), std::string::npos) << result.out;
@@ -170,11 +170,9 @@ TEST(ChildProcess, MissingProgramSaysWhy) {
 
 TEST(TempFolder, IsNewUnderTmpdirAndRemovedWithItsContent) {
     const TempFolder parent;
-    const char* saved = std::getenv("TMPDIR");
-    const std::string savedText = saved != nullptr ? saved : "";
-    ASSERT_EQ(::setenv("TMPDIR", parent.path().c_str(), 1), 0);
     std::filesystem::path kept;
     {
+        const ScopedEnvironment tmpdir("TMPDIR", parent.path().string());
         const TempFolder first;
         const TempFolder second;
         EXPECT_NE(first.path(), second.path());
@@ -184,9 +182,21 @@ TEST(TempFolder, IsNewUnderTmpdirAndRemovedWithItsContent) {
         std::ofstream(first.path() / "sub" / "file") << "content";
         kept = first.path();
     }
-    saved != nullptr ? ::setenv("TMPDIR", savedText.c_str(), 1) : ::unsetenv("TMPDIR");
     EXPECT_FALSE(std::filesystem::exists(kept));
     EXPECT_TRUE(std::filesystem::is_empty(parent.path()));
+}
+
+TEST(ScopedEnvironment, PutsBackThePreviousValueOrNone) {
+    ::unsetenv("RX5_SCOPED_VARIABLE");
+    {
+        const ScopedEnvironment outer("RX5_SCOPED_VARIABLE", "outer");
+        {
+            const ScopedEnvironment inner("RX5_SCOPED_VARIABLE", "inner");
+            EXPECT_STREQ(std::getenv("RX5_SCOPED_VARIABLE"), "inner");
+        }
+        EXPECT_STREQ(std::getenv("RX5_SCOPED_VARIABLE"), "outer");
+    }
+    EXPECT_EQ(std::getenv("RX5_SCOPED_VARIABLE"), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace rx5::test {
 
@@ -20,12 +21,20 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-PrivateCacheHome::PrivateCacheHome() {
-    ::setenv("XDG_CACHE_HOME", m_folder.path().c_str(), 1);
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
+    : m_name(std::move(name)) {
+    if (const char* previous = std::getenv(m_name.c_str())) {
+        m_previous = previous;
+    }
+    ::setenv(m_name.c_str(), value.c_str(), 1);
 }
 
-PrivateCacheHome::~PrivateCacheHome() {
-    ::unsetenv("XDG_CACHE_HOME");
+ScopedEnvironment::~ScopedEnvironment() {
+    if (m_previous) {
+        ::setenv(m_name.c_str(), m_previous->c_str(), 1);
+    } else {
+        ::unsetenv(m_name.c_str());
+    }
 }
 
 }  // namespace rx5::test
