@@ -219,8 +219,10 @@ bool makeTemporaryCopy(const FtpTransferState& state, const TemporaryFile& tempo
     return temporary.append(std::string_view(converted.get(), length));
 }
 
-// Takes the host's status entry and logs in; a result code on failure.
-std::optional<int> connect(FtpTransferState& state, std::optional<StatusLease>& lease) {
+// Takes the host's status entry and logs in, then puts the remote name into the server's form
+// where the mode asks for it; a result code on failure.
+std::optional<int> connect(Direction direction, FtpTransferState& state,
+                           std::optional<StatusLease>& lease) {
     const StatusTable::Take taken = statusTable().take(state.host);
     if (taken.outcome == StatusTable::Outcome::Busy) {
         return kHostBusy;
@@ -229,18 +231,18 @@ std::optional<int> connect(FtpTransferState& state, std::optional<StatusLease>& 
     if (!state.connection.emplace().open(loginOf(state))) {
         return kConnectFailed;
     }
+    if (remoteNameConverted(direction, state.conversionMode)) {
+        state.remotePath = convertText(kSjisToEuc, state.remotePath);
+    }
     return std::nullopt;
 }
 
 int upload(FtpTransferState& state) {
     std::optional<StatusLease> lease;
-    if (const auto failed = connect(state, lease)) {
+    if (const auto failed = connect(Direction::Upload, state, lease)) {
         return *failed;
     }
     FtpSession& session = *state.connection;
-    if (remoteNameConverted(Direction::Upload, state.conversionMode)) {
-        state.remotePath = convertText(kSjisToEuc, state.remotePath);
-    }
     if (!canOpenForReading(state.localPath)) {
         return kLocalFileFailed;
     }
@@ -300,13 +302,10 @@ int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_
 
 int download(FtpTransferState& state) {
     std::optional<StatusLease> lease;
-    if (const auto failed = connect(state, lease)) {
+    if (const auto failed = connect(Direction::Download, state, lease)) {
         return *failed;
     }
     FtpSession& session = *state.connection;
-    if (remoteNameConverted(Direction::Download, state.conversionMode)) {
-        state.remotePath = convertText(kSjisToEuc, state.remotePath);
-    }
     if (!canOpenForWriting(state.localPath)) {
         return kLocalFileFailed;
     }
