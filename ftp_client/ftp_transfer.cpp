@@ -237,12 +237,7 @@ std::optional<int> connect(Direction direction, FtpTransferState& state,
     return std::nullopt;
 }
 
-int upload(FtpTransferState& state) {
-    std::optional<StatusLease> lease;
-    if (const auto failed = connect(Direction::Upload, state, lease)) {
-        return *failed;
-    }
-    FtpSession& session = *state.connection;
+int upload(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
     if (!canOpenForReading(state.localPath)) {
         return kLocalFileFailed;
     }
@@ -258,7 +253,7 @@ int upload(FtpTransferState& state) {
         return kTemporaryCopyFailed;
     }
     // Checked before the remote file is opened, since opening it for writing empties it.
-    FtpStatusEntry* entry = lease->entry();
+    FtpStatusEntry* entry = lease.entry();
     if (entry == nullptr) {
         return kNoStatusEntry;
     }
@@ -300,12 +295,7 @@ int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_
     return writeWholeFile(state.localPath, received) ? kOk : kLocalFileFailed;
 }
 
-int download(FtpTransferState& state) {
-    std::optional<StatusLease> lease;
-    if (const auto failed = connect(Direction::Download, state, lease)) {
-        return *failed;
-    }
-    FtpSession& session = *state.connection;
+int download(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
     if (!canOpenForWriting(state.localPath)) {
         return kLocalFileFailed;
     }
@@ -316,7 +306,7 @@ int download(FtpTransferState& state) {
     if (!session.openFile(state.remotePath, FileDirection::Retrieve, typeOf(state))) {
         return kRemoteFailed;
     }
-    FtpStatusEntry* entry = lease->entry();
+    FtpStatusEntry* entry = lease.entry();
     if (entry == nullptr) {
         return kNoStatusEntry;
     }
@@ -328,6 +318,18 @@ int download(FtpTransferState& state) {
         return kTemporaryCopyFailed;
     }
     return copyFileOver(temporary.path(), state.localPath) ? kOk : kLocalFileFailed;
+}
+
+// Takes the host's status entry, logs in and moves the file; the entry is released on every way
+// out, before the connection closes.
+int transfer(Direction direction, FtpTransferState& state) {
+    std::optional<StatusLease> lease;
+    if (const auto failed = connect(direction, state, lease)) {
+        return *failed;
+    }
+    FtpSession& session = *state.connection;
+    return direction == Direction::Upload ? upload(state, session, *lease)
+                                          : download(state, session, *lease);
 }
 
 }  // namespace
@@ -361,7 +363,7 @@ int runTransfer(Direction direction, const TransferRequest& request) {
         state.localPath = std::move(localPath);
         state.remotePath = std::move(remotePath);
         state.passive = request.passive;
-        result = direction == Direction::Upload ? upload(state) : download(state);
+        result = transfer(direction, state);
     } catch (const std::exception&) {
         // Only memory running out throws here.
         result = kNoTransferState;
