@@ -109,7 +109,6 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
         closeFd(m_input);
         return;
     }
-    ::fcntl(m_input, F_SETFL, O_NONBLOCK);
     // Debian 12's glibc declares pidfd_open without C linkage for C++, hence the system call.
     m_exitFd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 }
