@@ -1,4 +1,4 @@
-#include "ftp_client/ftp_listing.h"
+#include "ftp_listing.h"
 
 #include <algorithm>
 #include <array>

@@ -1,20 +1,19 @@
-#include "ftp_client/ftp_session.h"
+#include "ftp_session.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstring>
 #include <utility>
+
+#include "socket_io.h"
 
 namespace ovftp {
 
@@ -24,116 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDataBufferSize = 64 * 1024;
 constexpr std::size_t kControlChunk = 4096;
-
-int millisecondsLeft(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
-}
-
-// Waits until the descriptor is ready for the events; false (errno ETIMEDOUT) when the time is
-// up first. An error or hang-up counts as ready: the next call on the socket reports it.
-bool waitReady(int fd, short events, Clock::time_point deadline) {
-    pollfd entry{fd, events, 0};
-    for (;;) {
-        const int ready = ::poll(&entry, 1, millisecondsLeft(deadline));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0) {
-            errno = ETIMEDOUT;
-            return false;
-        }
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-}
-
-// MSG_NOSIGNAL: a peer that went away gives EPIPE, never SIGPIPE in the caller's process.
-bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitReady(fd, POLLOUT, Clock::now() + timeout)) {
-                return false;
-            }
-        } else if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The count received, 0 at the end of the stream, -1 on an error or when the time is up.
-ssize_t receiveSome(int fd, char* buffer, std::size_t size, Clock::time_point deadline) {
-    for (;;) {
-        const ssize_t got = ::recv(fd, buffer, size, 0);
-        if (got >= 0) {
-            return got;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitReady(fd, POLLIN, deadline)) {
-            return -1;
-        }
-    }
-}
-
-UniqueFd connectWithin(sockaddr_in address, std::chrono::milliseconds timeout) {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.valid()) {
-        return {};
-    }
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        return socket;
-    }
-    if (errno != EINPROGRESS && errno != EINTR) {
-        return {};
-    }
-    if (!waitReady(socket.get(), POLLOUT, Clock::now() + timeout)) {
-        return {};
-    }
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-        errno = error;
-        return {};
-    }
-    return socket;
-}
-
-std::optional<sockaddr_in> resolve(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    sockaddr_in address{};
-    std::memcpy(&address, found->ai_addr, sizeof address);
-    ::freeaddrinfo(found);
-    return address;
-}
-
-std::optional<sockaddr_in> socketAddress(int fd, bool peer) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    const int result = peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length);
-    if (result != 0 || address.sin_family != AF_INET) {
-        return std::nullopt;
-    }
-    return address;
-}
-
-std::string errnoText(std::string_view what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
 
 // The port of a 227 reply "Entering Passive Mode (h1,h2,h3,h4,p1,p2)"; the address in it is
 // ignored, since servers behind NAT or on several interfaces often name the wrong one.
@@ -291,21 +180,21 @@ bool FtpSession::openFile(std::string_view path, FileDirection direction, Transf
     m_crPending = false;
     m_dataBegin = m_dataEnd = 0;
     m_dataEnded = false;
-    const auto reply = command("TYPE", type == TransferType::ascii ? "A" : "I");
+    const auto reply = command("TYPE", type == TransferType::Ascii ? "A" : "I");
     if (!reply) {
         return false;
     }
     if (reply->code != 200) {
         return fail("TYPE: " + reply->text);
     }
-    return openData(direction == FileDirection::store ? "STOR" : "RETR", path);
+    return openData(direction == FileDirection::Store ? "STOR" : "RETR", path);
 }
 
 bool FtpSession::writeBlock(std::string_view block) {
     if (!m_data.valid()) {
         return fail("no file open for writing");
     }
-    if (m_type == TransferType::binary) {
+    if (m_type == TransferType::Binary) {
         m_dataOutput.append(block);
     } else {
         for (const char c : block) {
@@ -349,7 +238,7 @@ std::optional<std::size_t> FtpSession::readBlock(std::span<char> block) {
             }
             continue;
         }
-        if (m_type == TransferType::binary) {
+        if (m_type == TransferType::Binary) {
             const std::size_t count = std::min(m_dataEnd - m_dataBegin, block.size() - filled);
             std::memcpy(block.data() + filled, m_dataInput.data() + m_dataBegin, count);
             m_dataBegin += count;

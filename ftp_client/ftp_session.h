@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ftp_client/ftp_listing.h"
-#include "ftp_client/unique_fd.h"
+#include "ftp_listing.h"
+#include "unique_fd.h"
 
 namespace ovftp {
 
@@ -28,8 +28,8 @@ struct FtpLogin {
     bool passive = false;  // PASV data connections; else PORT with the control's own address
 };
 
-enum class TransferType { ascii, binary };
-enum class FileDirection { store, retrieve };
+enum class TransferType { Ascii, Binary };
+enum class FileDirection { Store, Retrieve };
 
 // A small FTP client: one control connection, one data connection at a time, blocking calls
 // whose every wait is bounded by FtpTimeouts. Type A follows the Unix convention: a bare LF goes
@@ -90,7 +90,7 @@ private:
     UniqueFd m_control;
     std::string m_controlInput;  // received control bytes not yet taken as lines
     UniqueFd m_data;
-    TransferType m_type = TransferType::binary;
+    TransferType m_type = TransferType::Binary;
     std::vector<char> m_dataInput;  // received data bytes [m_dataBegin, m_dataEnd) not yet read
     std::size_t m_dataBegin = 0;
     std::size_t m_dataEnd = 0;

@@ -1,4 +1,4 @@
-#include "ftp_client/ftp_transfer.h"
+#include "ftp_transfer.h"
 
 #include <unistd.h>
 
@@ -11,10 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "ftp_client/ftp_session.h"
-#include "ftp_client/jis_conversions.h"
-#include "ftp_client/status_table.h"
-#include "ftp_client/transfer_files.h"
+#include "OvFtpClientS.h"
+#include "ftp_session.h"
+#include "jis_conversions.h"
+#include "status_table.h"
+#include "transfer_files.h"
 
 namespace ovftp {
 
@@ -70,8 +71,8 @@ std::string withSlashes(std::string_view path) {
 }
 
 bool remoteNameConverted(Direction direction, int mode) {
-    return (direction == Direction::upload && mode == 2) ||
-           (direction == Direction::download && mode == 4);
+    return (direction == Direction::Upload && mode == 2) ||
+           (direction == Direction::Download && mode == 4);
 }
 
 const TextConversion* contentConversion(int mode) {
@@ -98,18 +99,18 @@ int checkArguments(Direction direction, const TransferRequest& request) {
     const bool badFlags =
         (request.binary != 0 && request.binary != 1) || request.conversionMode < 0 ||
         request.conversionMode > 4 ||
-        (direction == Direction::upload && request.passive != 0 && request.passive != 1);
+        (direction == Direction::Upload && request.passive != 0 && request.passive != 1);
     const bool tooLong = host.size() > kMaxHost || user.size() > kMaxUser ||
                          textOf(request.password).size() > kMaxPassword ||
                          local.size() > kMaxPath || remote.size() > kMaxPath;
     if (empty || badFlags || tooLong) {
-        return kResultBadArgument;
+        return kBadArgument;
     }
     if (remoteNameConverted(direction, request.conversionMode) &&
         convertText(kSjisToEuc, remote).size() > kMaxPath) {
-        return kResultBadArgument;
+        return kBadArgument;
     }
-    return kResultOk;
+    return kOk;
 }
 
 FtpLogin loginOf(const FtpTransferState& state) {
@@ -121,7 +122,7 @@ FtpLogin loginOf(const FtpTransferState& state) {
 }
 
 TransferType typeOf(const FtpTransferState& state) {
-    return state.transferType == kTypeAscii ? TransferType::ascii : TransferType::binary;
+    return state.transferType == kTypeAscii ? TransferType::Ascii : TransferType::Binary;
 }
 
 std::uint32_t blockCount(std::uint64_t size) {
@@ -218,59 +219,56 @@ bool makeTemporaryCopy(const FtpTransferState& state, const TemporaryFile& tempo
     return temporary.append(std::string_view(converted.get(), length));
 }
 
-// Takes the host's status entry and logs in; a result code on failure.
-std::optional<int> connect(FtpTransferState& state, std::optional<StatusLease>& lease) {
+// Takes the host's status entry and logs in, then puts the remote name into the server's form
+// where the mode asks for it; a result code on failure.
+std::optional<int> connect(Direction direction, FtpTransferState& state,
+                           std::optional<StatusLease>& lease) {
     const StatusTable::Take taken = statusTable().take(state.host);
-    if (taken.outcome == StatusTable::Outcome::busy) {
-        return kResultHostBusy;
+    if (taken.outcome == StatusTable::Outcome::Busy) {
+        return kHostBusy;
     }
     lease.emplace(taken.entry);
     if (!state.connection.emplace().open(loginOf(state))) {
-        return kResultConnectFailed;
+        return kConnectFailed;
+    }
+    if (remoteNameConverted(direction, state.conversionMode)) {
+        state.remotePath = convertText(kSjisToEuc, state.remotePath);
     }
     return std::nullopt;
 }
 
-int upload(FtpTransferState& state) {
-    std::optional<StatusLease> lease;
-    if (const auto failed = connect(state, lease)) {
-        return *failed;
-    }
-    FtpSession& session = *state.connection;
-    if (remoteNameConverted(Direction::upload, state.conversionMode)) {
-        state.remotePath = convertText(kSjisToEuc, state.remotePath);
-    }
+int upload(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
     if (!canOpenForReading(state.localPath)) {
-        return kResultLocalFileFailed;
+        return kLocalFileFailed;
     }
     if (!remoteFolderExists(session, state.remotePath)) {
-        return kResultRemoteFailed;
+        return kRemoteFailed;
     }
     const TemporaryFile temporary;
     if (!makeTemporaryCopy(state, temporary)) {
-        return kResultTemporaryCopyFailed;
+        return kTemporaryCopyFailed;
     }
     const auto data = readWholeFile(temporary.path());
     if (!data) {
-        return kResultTemporaryCopyFailed;
+        return kTemporaryCopyFailed;
     }
     // Checked before the remote file is opened, since opening it for writing empties it.
-    FtpStatusEntry* entry = lease->entry();
+    FtpStatusEntry* entry = lease.entry();
     if (entry == nullptr) {
-        return kResultNoStatusEntry;
+        return kNoStatusEntry;
     }
-    if (!session.openFile(state.remotePath, FileDirection::store, typeOf(state))) {
-        return kResultRemoteFailed;
+    if (!session.openFile(state.remotePath, FileDirection::Store, typeOf(state))) {
+        return kRemoteFailed;
     }
     const std::uint32_t blocks = blockCount(data->size());
     for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
         if (!session.writeBlock(std::string_view(*data).substr(i * kBlockSize, kBlockSize))) {
-            return kResultRemoteFailed;
+            return kRemoteFailed;
         }
         entry->totalBlocks = blocks;
         entry->blocksDone = i + 1;
     }
-    return session.closeFile() ? kResultOk : kResultRemoteFailed;
+    return session.closeFile() ? kOk : kRemoteFailed;
 }
 
 // The block loop of a download, then the bytes received into the local file.
@@ -286,7 +284,7 @@ int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_
         received.resize(at + wanted);
         const auto got = session.readBlock(std::span(received).subspan(at, wanted));
         if (!got) {
-            return kResultRemoteFailed;
+            return kRemoteFailed;
         }
         received.resize(at + *got);
         entry.totalBlocks = blocks;
@@ -294,40 +292,44 @@ int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_
     }
     // A transfer stopped early is answered with an error, which changes nothing here.
     session.closeFile();
-    return writeWholeFile(state.localPath, received) ? kResultOk : kResultLocalFileFailed;
+    return writeWholeFile(state.localPath, received) ? kOk : kLocalFileFailed;
 }
 
-int download(FtpTransferState& state) {
-    std::optional<StatusLease> lease;
-    if (const auto failed = connect(state, lease)) {
-        return *failed;
-    }
-    FtpSession& session = *state.connection;
-    if (remoteNameConverted(Direction::download, state.conversionMode)) {
-        state.remotePath = convertText(kSjisToEuc, state.remotePath);
-    }
+int download(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
     if (!canOpenForWriting(state.localPath)) {
-        return kResultLocalFileFailed;
+        return kLocalFileFailed;
     }
     const auto size = lookUpRemoteFile(session, state.remotePath);
     if (!size) {
-        return kResultRemoteFailed;
+        return kRemoteFailed;
     }
-    if (!session.openFile(state.remotePath, FileDirection::retrieve, typeOf(state))) {
-        return kResultRemoteFailed;
+    if (!session.openFile(state.remotePath, FileDirection::Retrieve, typeOf(state))) {
+        return kRemoteFailed;
     }
-    FtpStatusEntry* entry = lease->entry();
+    FtpStatusEntry* entry = lease.entry();
     if (entry == nullptr) {
-        return kResultNoStatusEntry;
+        return kNoStatusEntry;
     }
-    if (const int received = receiveFile(state, session, *size, *entry); received != kResultOk) {
+    if (const int received = receiveFile(state, session, *size, *entry); received != kOk) {
         return received;
     }
     const TemporaryFile temporary;
     if (!makeTemporaryCopy(state, temporary)) {
-        return kResultTemporaryCopyFailed;
+        return kTemporaryCopyFailed;
     }
-    return copyFileOver(temporary.path(), state.localPath) ? kResultOk : kResultLocalFileFailed;
+    return copyFileOver(temporary.path(), state.localPath) ? kOk : kLocalFileFailed;
+}
+
+// Takes the host's status entry, logs in and moves the file; the entry is released on every way
+// out, before the connection closes.
+int transfer(Direction direction, FtpTransferState& state) {
+    std::optional<StatusLease> lease;
+    if (const auto failed = connect(direction, state, lease)) {
+        return *failed;
+    }
+    FtpSession& session = *state.connection;
+    return direction == Direction::Upload ? upload(state, session, *lease)
+                                          : download(state, session, *lease);
 }
 
 }  // namespace
@@ -337,13 +339,13 @@ int runTransfer(Direction direction, const TransferRequest& request) {
         try {
             t_state = std::make_unique<FtpTransferState>();
         } catch (const std::bad_alloc&) {
-            return kResultNoTransferState;
+            return kNoTransferState;
         }
     }
     FtpTransferState& state = *t_state;
-    int result = kResultNoTransferState;
+    int result = kNoTransferState;
     try {
-        if (const int rejected = checkArguments(direction, request); rejected != kResultOk) {
+        if (const int rejected = checkArguments(direction, request); rejected != kOk) {
             return rejected;
         }
         std::string localPath = withSlashes(textOf(request.localPath));
@@ -361,10 +363,10 @@ int runTransfer(Direction direction, const TransferRequest& request) {
         state.localPath = std::move(localPath);
         state.remotePath = std::move(remotePath);
         state.passive = request.passive;
-        result = direction == Direction::upload ? upload(state) : download(state);
+        result = transfer(direction, state);
     } catch (const std::exception&) {
         // Only memory running out throws here.
-        result = kResultNoTransferState;
+        result = kNoTransferState;
     }
     state.connection.reset();
     return result;

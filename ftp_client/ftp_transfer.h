@@ -4,18 +4,7 @@
 
 namespace ovftp {
 
-// Result codes of the transfer calls (documented in OvFtpClientS.h).
-inline constexpr int kResultOk = 0;
-inline constexpr int kResultBadArgument = -1;
-inline constexpr int kResultConnectFailed = -2;
-inline constexpr int kResultLocalFileFailed = -3;
-inline constexpr int kResultRemoteFailed = -4;
-inline constexpr int kResultTemporaryCopyFailed = -5;
-inline constexpr int kResultNoTransferState = -6;
-inline constexpr int kResultHostBusy = -7;
-inline constexpr int kResultNoStatusEntry = -8;
-
-enum class Direction { upload, download };
+enum class Direction { Upload, Download };
 
 // The arguments of OvFtpClient_SendD and OvFtpClient_GetD as the caller passed them.
 struct TransferRequest {
@@ -30,7 +19,7 @@ struct TransferRequest {
     int conversionMode;
 };
 
-// One upload or download on the calling thread; the result code.
+// One upload or download on the calling thread; a result code of OvFtpClientS.h.
 int runTransfer(Direction direction, const TransferRequest& request);
 
 }  // namespace ovftp

@@ -1,4 +1,4 @@
-#include "ftp_client/jis_conversions.h"
+#include "jis_conversions.h"
 
 #include <array>
 #include <cassert>
@@ -14,7 +14,7 @@ using Byte = unsigned char;
 constexpr Byte kEsc = 0x1B;
 
 // ISO-2022-JP designations: ESC $ B (JIS X 0208) and ESC ( B (ASCII).
-enum class JisState { none, kanji, ascii };
+enum class JisState { None, Kanji, Ascii };
 
 struct BytePair {
     Byte high;
@@ -119,27 +119,27 @@ const Byte* asciiRunEnd(const Byte* in, const Byte* end) {
     return in;
 }
 
-enum class Escape { kanji, ascii, cutShort, none };
+enum class Escape { Kanji, Ascii, CutShort, None };
 
 // Looks for ESC $ B or ESC ( B at the cursor, reading no byte past the end.
 Escape escapeAt(const Byte* in, const Byte* end) {
     if (in[0] != kEsc) {
-        return Escape::none;
+        return Escape::None;
     }
     if (end - in == 1) {
-        return Escape::cutShort;
+        return Escape::CutShort;
     }
     const Byte designator = in[1];
     if (designator != '$' && designator != '(') {
-        return Escape::none;
+        return Escape::None;
     }
     if (end - in == 2) {
-        return Escape::cutShort;
+        return Escape::CutShort;
     }
     if (in[2] != 'B') {
-        return Escape::none;
+        return Escape::None;
     }
-    return designator == '$' ? Escape::kanji : Escape::ascii;
+    return designator == '$' ? Escape::Kanji : Escape::Ascii;
 }
 
 }  // namespace
@@ -149,23 +149,23 @@ std::size_t sjisToJis(std::string_view sjis, std::span<char> text) {
     Byte* out = bytesOf(text);
     const Byte* in = bytesOf(sjis);
     const Byte* const end = in + sjis.size();
-    JisState state = JisState::none;
+    JisState state = JisState::None;
     while (in < end) {
         const Byte byte = *in;
         if (isLeadByte(byte)) {
             if (end - in < 2) {
                 break;
             }
-            if (state != JisState::kanji) {
+            if (state != JisState::Kanji) {
                 out = putEscape(out, '$', 'B');
-                state = JisState::kanji;
+                state = JisState::Kanji;
             }
             out = put(out, sjisToJisCode(byte, in[1]));
             in += 2;
         } else {
-            if (state != JisState::ascii) {
+            if (state != JisState::Ascii) {
                 out = putEscape(out, '(', 'B');
-                state = JisState::ascii;
+                state = JisState::Ascii;
             }
             *out++ = byte;
             ++in;
@@ -215,18 +215,18 @@ std::size_t jisToSjis(std::string_view jis, std::span<char> text) {
     Byte* out = bytesOf(text);
     const Byte* in = bytesOf(jis);
     const Byte* const end = in + jis.size();
-    JisState state = JisState::none;
+    JisState state = JisState::None;
     while (in < end) {
         const Escape escape = escapeAt(in, end);
-        if (escape == Escape::cutShort) {
+        if (escape == Escape::CutShort) {
             break;
         }
-        if (escape != Escape::none) {
-            state = escape == Escape::kanji ? JisState::kanji : JisState::ascii;
+        if (escape != Escape::None) {
+            state = escape == Escape::Kanji ? JisState::Kanji : JisState::Ascii;
             in += 3;
             continue;
         }
-        if (state == JisState::kanji) {
+        if (state == JisState::Kanji) {
             if (end - in < 2) {
                 break;
             }
@@ -242,7 +242,7 @@ std::size_t jisToSjis(std::string_view jis, std::span<char> text) {
         const auto* nextEscape = static_cast<const Byte*>(
             std::memchr(in + 1, kEsc, static_cast<std::size_t>(end - in - 1)));
         const Byte* runEnd = nextEscape != nullptr ? nextEscape : end;
-        if (state == JisState::ascii) {
+        if (state == JisState::Ascii) {
             std::memcpy(out, in, static_cast<std::size_t>(runEnd - in));
             out += runEnd - in;
         }

@@ -1,14 +1,14 @@
 // The four exported calls of OvFtpClientS.
 #include "OvFtpClientS.h"
 
-#include "ftp_client/ftp_transfer.h"
-#include "ftp_client/status_table.h"
+#include "ftp_transfer.h"
+#include "status_table.h"
 
 int OvFtpClient_SendD(const char* host, const char* user, const char* password, unsigned short port,
                       int binary, const char* localPath, const char* remotePath, int passive,
                       int conversionMode) {
     return ovftp::runTransfer(
-        ovftp::Direction::upload,
+        ovftp::Direction::Upload,
         {host, user, password, port, binary, localPath, remotePath, passive, conversionMode});
 }
 
@@ -16,7 +16,7 @@ int OvFtpClient_GetD(const char* host, const char* user, const char* password, u
                      int binary, const char* remotePath, const char* localPath, int passive,
                      int conversionMode) {
     return ovftp::runTransfer(
-        ovftp::Direction::download,
+        ovftp::Direction::Download,
         {host, user, password, port, binary, localPath, remotePath, passive, conversionMode});
 }
 

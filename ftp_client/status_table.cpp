@@ -1,4 +1,4 @@
-#include "ftp_client/status_table.h"
+#include "status_table.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,17 +22,17 @@ StatusTable::Take StatusTable::take(std::string_view host) {
     assert(host.size() < kStatusHostSize);
     const std::lock_guard lock(m_mutex);
     if (findEntry(m_entries, host) != nullptr) {
-        return {Outcome::busy, nullptr};
+        return {Outcome::Busy, nullptr};
     }
     for (FtpStatusEntry& entry : m_entries) {
         if (entry.inUse == 0) {
             entry.inUse = 1;
             std::copy(host.begin(), host.end(), entry.host.begin());
             entry.host[host.size()] = '\0';
-            return {Outcome::taken, &entry};
+            return {Outcome::Taken, &entry};
         }
     }
-    return {Outcome::noneFree, nullptr};
+    return {Outcome::NoneFree, nullptr};
 }
 
 void StatusTable::release(FtpStatusEntry& entry) {

@@ -25,7 +25,7 @@ struct FtpStatusEntry {
 // The process-wide table of running transfers, keyed by the host text exactly as passed.
 class StatusTable final {
 public:
-    enum class Outcome { taken, noneFree, busy };
+    enum class Outcome { Taken, NoneFree, Busy };
     struct Take {
         Outcome outcome;
         FtpStatusEntry* entry;  // null unless taken

@@ -1,4 +1,4 @@
-#include "ftp_client/transfer_files.h"
+#include "transfer_files.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ftp_client/unique_fd.h"
+#include "unique_fd.h"
 
 namespace ovftp {
 

@@ -3,12 +3,6 @@
 // and the peak memory of one transfer against the file size, measured in a process of its own.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,16 +14,16 @@
 #include <vector>
 
 #include "OvFtpClientS.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
-using ovftp::test::PrivateCacheHome;
-using ovftp::test::PyftpdlibServer;
-using ovftp::test::TempFolder;
+using rx5::test::PrivateCacheHome;
+using rx5::test::PyftpdlibServer;
+using rx5::test::TempFolder;
 
 constexpr const char* kUser = "rx5-user";
 constexpr const char* kPassword = "rx5-pass";
@@ -44,7 +38,7 @@ struct Peer {
     std::string localFile(std::size_t bytes) const {
         const std::string path = (local.path() / ("source-" + std::to_string(bytes))).string();
         if (!std::filesystem::exists(path)) {
-            ovftp::test::writeFile(path, ovftp::test::sampleBytes(bytes));
+            rx5::test::writeFile(path, rx5::test::sampleBytes(bytes));
         }
         return path;
     }
@@ -64,45 +58,15 @@ Peer& peer() {
     return instance;
 }
 
-// A process run to its end: its exit status (-1 when it did not end normally) and what it
-// printed.
-struct Finished {
-    int status = -1;
-    std::string output;
-};
+// A transfer of the largest file asked for takes seconds; this only bounds a hung one.
+constexpr std::chrono::seconds kProcessLimit{600};
 
-Finished runProcess(const std::vector<std::string>& arguments) {
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    Finished finished;
-    if (spawned == 0) {
-        std::array<char, 256> chunk{};
-        ssize_t got = 0;
-        while ((got = ::read(pipe[0], chunk.data(), chunk.size())) > 0) {
-            finished.output.append(chunk.data(), static_cast<std::size_t>(got));
-        }
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            finished.status = WEXITSTATUS(status);
-        }
-    }
-    ::close(pipe[0]);
-    return finished;
+// Runs a program to its end; its standard error, if any, is shown with the benchmark's output.
+rx5::test::ProgramRun runProcess(const std::vector<std::string>& arguments) {
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    rx5::test::ProgramRun run = rx5::test::runProgram(arguments.front(), rest, {}, kProcessLimit);
+    std::fputs(run.err.c_str(), stderr);
+    return run;
 }
 
 bool serverUp(benchmark::State& state) {
@@ -144,7 +108,7 @@ std::string remoteFile(std::size_t bytes) {
 
 // 0 seconds: the time around the call counts.
 std::optional<double> succeeded(int result) {
-    return result == 0 ? std::optional<double>(0.0) : std::nullopt;
+    return result == ovftp::kOk ? std::optional<double>(0.0) : std::nullopt;
 }
 
 void oursUpload(benchmark::State& state, int passive) {
@@ -184,11 +148,11 @@ std::vector<std::string> curlCommand(int passive) {
 }
 
 std::optional<double> runCurl(const std::vector<std::string>& command) {
-    const Finished finished = runProcess(command);
-    if (finished.status != 0) {
+    const rx5::test::ProgramRun finished = runProcess(command);
+    if (finished.exitStatus != 0) {
         return std::nullopt;
     }
-    return std::strtod(finished.output.c_str(), nullptr);
+    return std::strtod(finished.out.c_str(), nullptr);
 }
 
 void curlUpload(benchmark::State& state, int passive) {
@@ -225,7 +189,7 @@ long peakResidentKiB() {
 // transfer succeeded.
 int transferChild(const std::string& kind, const std::string& local, const std::string& port) {
     const auto serverPort = static_cast<unsigned short>(std::stoi(port));
-    int result = 0;
+    int result = ovftp::kOk;
     if (kind == "download") {
         result = OvFtpClient_GetD(kHost, kUser, kPassword, serverPort, 1, "C:/www/peak.bin",
                                   local.c_str(), 1, 0);
@@ -236,7 +200,7 @@ int transferChild(const std::string& kind, const std::string& local, const std::
                                    "C:/www/peak.bin", 1, text ? 1 : 0);
     }
     std::printf("%ld\n", peakResidentKiB());
-    return result == 0 ? 0 : 1;
+    return result == ovftp::kOk ? 0 : 1;
 }
 
 void peakMemory(benchmark::State& state, const std::string& kind, std::size_t bytes) {
@@ -249,18 +213,17 @@ void peakMemory(benchmark::State& state, const std::string& kind, std::size_t by
     const std::string local =
         kind == "download" ? (peer().local.path() / "peak-down.bin").string() : source;
     const std::string port = std::to_string(peer().server.port());
-    Finished idle;
-    Finished busy;
+    rx5::test::ProgramRun idle;
+    rx5::test::ProgramRun busy;
     for (auto _ : state) {
         idle = runProcess({"/proc/self/exe", kChildFlag, "idle", local, port});
         busy = runProcess({"/proc/self/exe", kChildFlag, kind, local, port});
-        if (idle.status != 0 || busy.status != 0) {
+        if (idle.exitStatus != 0 || busy.exitStatus != 0) {
             state.SkipWithError("the transfer failed");
             return;
         }
     }
-    const double extra =
-        static_cast<double>(std::stol(busy.output) - std::stol(idle.output)) * 1024;
+    const double extra = static_cast<double>(std::stol(busy.out) - std::stol(idle.out)) * 1024;
     state.counters["file_MiB"] = static_cast<double>(bytes) / kMiB;
     state.counters["peak_extra_MiB"] = extra / kMiB;
     state.counters["peak_per_file_byte"] = extra / static_cast<double>(bytes);

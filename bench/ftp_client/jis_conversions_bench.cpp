@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "ftp_client/jis_conversions.h"
-#include "tests/ftp_client/iconv_oracle.h"
+#include "jis_conversions.h"
+#include "tests/support/iconv_oracle.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ const std::string& sjisText() {
 }
 const std::string& jisText() {
     static const std::string text =
-        *ovftp::test::IconvOracle("SHIFT_JIS", "ISO-2022-JP").convert(sjisText());
+        *rx5::test::IconvOracle("SHIFT_JIS", "ISO-2022-JP").convert(sjisText());
     return text;
 }
 const std::string& eucText() {
     static const std::string text =
-        *ovftp::test::IconvOracle("SHIFT_JIS", "EUC-JP").convert(sjisText());
+        *rx5::test::IconvOracle("SHIFT_JIS", "EUC-JP").convert(sjisText());
     return text;
 }
 
@@ -73,7 +73,7 @@ void ours(benchmark::State& state, const ovftp::TextConversion& conversion,
 void iconv(benchmark::State& state, const char* from, const char* to,
            const std::string& (*input)()) {
     const std::string& text = input();
-    ovftp::test::IconvOracle oracle(from, to);
+    rx5::test::IconvOracle oracle(from, to);
     std::string out(4 * text.size() + 16, '\0');
     if (!oracle.convert(text, out)) {
         state.SkipWithError("iconv refuses the text");

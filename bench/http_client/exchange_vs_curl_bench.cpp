@@ -13,6 +13,7 @@
 #include "VyxHttpClient.h"
 #include "device_process.h"
 #include "process_figures.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -30,29 +31,31 @@ double secondsSince(Clock::time_point start) {
 
 // Runs curl once; its time_total in seconds, or a negative value when it failed.
 double curlTransferSeconds(const std::string& url) {
-    const std::string command =
-        "curl -q -s -S --noproxy '*' -o /dev/null -w '%{http_code} %{time_total}' '" + url + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
+    const auto run = rx5::test::runProgram(
+        "/usr/bin/curl", {"-q", "-s", "-S", "--noproxy", "*", "-o", "/dev/null", "-w",
+                          "%{http_code} %{time_total}", url});
     int status = 0;
     double seconds = -1;
-    const bool parsed = std::fscanf(pipe, "%d %lf", &status, &seconds) == 2;
-    const int exitStatus = ::pclose(pipe);
-    return parsed && status == 200 && exitStatus == 0 ? seconds : -1;
+    const bool parsed = std::sscanf(run.out.c_str(), "%d %lf", &status, &seconds) == 2;
+    if (!run.err.empty()) {
+        std::fprintf(stderr, "%s", run.err.c_str());
+    }
+    return parsed && status == 200 && run.exitStatus == 0 ? seconds : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::size_t rounds = rx5::bench::countArgument(argc, argv, "--rounds", 200);
-    const rx5::bench::DeviceProcess device;
-    if (device.port() == 0 || rounds == 0) {
-        std::fprintf(stderr, "no device or no rounds\n");
+    if (rounds == 0) {
+        std::fprintf(stderr, "no rounds\n");
         return 1;
     }
-    const std::string request = rx5::bench::parameterRequest(device.port());
+    const rx5::bench::DeviceProcess device;
+    if (device.port() == 0) {
+        return 1;
+    }
+    const std::string request = device.parameterRequest();
     const std::string url =
         "http://127.0.0.1:" + std::to_string(device.port()) + "/B/vyxparamRX5.txt";
 

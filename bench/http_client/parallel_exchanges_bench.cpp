@@ -17,10 +17,9 @@ int main(int argc, char** argv) {
     const std::size_t callsPerThread = rx5::bench::countArgument(argc, argv, "--calls", 100);
     const rx5::bench::DeviceProcess device;
     if (device.port() == 0) {
-        std::fprintf(stderr, "no device\n");
         return 1;
     }
-    const std::string request = rx5::bench::parameterRequest(device.port());
+    const std::string request = device.parameterRequest();
 
     std::atomic<std::size_t> correct{0};
     std::atomic<std::size_t> wrong{0};

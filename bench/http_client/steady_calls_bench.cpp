@@ -29,10 +29,9 @@ int main(int argc, char** argv) {
     const std::size_t calls = rx5::bench::countArgument(argc, argv, "--calls", 10000);
     const rx5::bench::DeviceProcess device;
     if (device.port() == 0) {
-        std::fprintf(stderr, "no device\n");
         return 1;
     }
-    const std::string request = rx5::bench::parameterRequest(device.port());
+    const std::string request = device.parameterRequest();
 
     // The thread's record and the allocator's pools exist after the warm-up.
     for (std::size_t call = 0; call < kWarmUpCalls; ++call) {

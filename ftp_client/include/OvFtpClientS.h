@@ -19,28 +19,34 @@
 //   4  content EUC-JP to Shift_JIS; on download the remote name goes to EUC-JP
 // Upload converts the data before it is sent, download after it was received.
 //
-// Result codes of OvFtpClient_SendD and OvFtpClient_GetD:
-//    0  the transfer ended: every block moved, or it stopped at a cancel request
-//   -1  an argument was rejected: an empty host, user or path; binary not 0 or 1; a mode
-//       outside 0 to 4; passive not 0 or 1 (upload only); a host of 64 bytes or more, a user of
-//       more than 255, a password of more than 31, a path of more than 260 (also after the
-//       remote name's conversion to EUC-JP)
-//   -2  the connection or the login failed
-//   -3  the local file could not be opened (upload: for reading; download: for writing), or,
-//       after a download, could not be written
-//   -4  remote side: the remote folder could not be entered (upload), the remote file is not in
-//       its folder's listing (download), or opening, reading, writing or closing the remote
-//       file failed
-//   -5  the temporary copy could not be made (the copy failed, or the file is empty and the
-//       transfer type is ASCII)
-//   -6  the calling thread's transfer record could not be created (out of memory)
-//   -7  a transfer with the same host text is already running
-//   -8  no status entry was free (100 transfers running)
-//
 // Time limits: connecting 15 s; each reply of the server 30 s; each wait of the data connection
 // (connecting, or moving the next bytes) 30 s.
 
 #ifdef __cplusplus
+// Result codes of OvFtpClient_SendD and OvFtpClient_GetD (C callers use the numbers).
+namespace ovftp {
+// The transfer ended: every block moved, or it stopped at a cancel request.
+inline constexpr int kOk = 0;
+// An argument was rejected (the checks are listed at OvFtpClient_SendD); nothing was sent.
+inline constexpr int kBadArgument = -1;
+// The connection or the login failed.
+inline constexpr int kConnectFailed = -2;
+// The local file could not be opened (upload: for reading; download: for writing), or, after a
+// download, could not be written.
+inline constexpr int kLocalFileFailed = -3;
+// The remote folder could not be entered (upload), the remote file is not in its folder's
+// listing (download), or opening, reading, writing or closing the remote file failed.
+inline constexpr int kRemoteFailed = -4;
+// The temporary copy could not be made: the copy failed, or the file is empty in ASCII.
+inline constexpr int kTemporaryCopyFailed = -5;
+// The calling thread's transfer record could not be created (out of memory).
+inline constexpr int kNoTransferState = -6;
+// A transfer with the same host text is already running.
+inline constexpr int kHostBusy = -7;
+// No status entry was free (100 transfers running).
+inline constexpr int kNoStatusEntry = -8;
+}  // namespace ovftp
+
 extern "C" {
 #endif
 
@@ -55,6 +61,10 @@ extern "C" {
 //   localPath   the file to send; an empty file fails with -5 in ASCII
 //   remotePath  where to store it; its folder (the part before the last slash) must exist
 //   passive     0 = active mode (PORT), 1 = passive mode (PASV)
+// Result: kOk or a negative code named above. Rejected with kBadArgument before anything is
+// sent: an empty host, user or path; binary not 0 or 1; a mode outside 0 to 4; passive not 0 or
+// 1 (upload only); a host of 64 bytes or more, a user of more than 255, a password of more than
+// 31, a path of more than 260 (also after the remote name's conversion to EUC-JP).
 OVFTPCLIENTS_EXPORT int OvFtpClient_SendD(const char* host, const char* user, const char* password,
                                           unsigned short port, int binary, const char* localPath,
                                           const char* remotePath, int passive, int conversionMode);

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <regex>
-#include <thread>
 
+#include "tests/support/child_process.h"
 #include "udp_test_client.h"
-
-extern char** environ;
 
 namespace rx5::test {
 namespace {
@@ -22,130 +15,26 @@ namespace {
 constexpr auto kStartTimeout = 10000ms;
 constexpr auto kExitTimeout = 10000ms;
 
-// A child process with its standard output and error read through pipes; killed if a test
-// leaves it running.
-class Program final {
-public:
-    explicit Program(const std::vector<std::string>& args) {
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        std::vector<std::string> argv0 = {RX5_DEVSIM_PATH};
-        argv0.insert(argv0.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argv0) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, RX5_DEVSIM_PATH, &actions, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(err[1]);
-        m_out = out[0];
-        m_err = err[0];
-    }
+using rx5::test::ChildProcess;
 
-    ~Program() {
-        if (m_pid > 0 && !m_exit) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) {
-            ::close(m_out);
-        }
-        if (m_err >= 0) {
-            ::close(m_err);
-        }
-    }
+// rx5-devsim with the arguments; stopped by the destructor if a test leaves it running.
+ChildProcess devsim(const std::vector<std::string>& args) {
+    return ChildProcess(RX5_DEVSIM_PATH, args);
+}
 
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool started() const { return m_pid > 0; }
-
-    // One line of standard output without its newline; empty when none comes in time.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (true) {
-            if (const auto nl = m_outText.find('\n'); nl != std::string::npos) {
-                auto line = m_outText.substr(0, nl);
-                m_outText.erase(0, nl + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(m_out, m_outText, left)) {
-                return std::nullopt;
-            }
-        }
-    }
-
-    // The exit status once the process has ended, or empty when it is still running.
-    std::optional<int> waitExit(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!m_exit) {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return m_exit;
-    }
-
-    void signal(int number) const { ::kill(m_pid, number); }
-
-    // Everything the process wrote to standard error, read until it closes (after exit).
-    std::string errorText() {
-        while (readSome(m_err, m_errText, 2000ms)) {
-        }
-        return m_errText;
-    }
-
-    std::string restOfOutput() {
-        while (readSome(m_out, m_outText, 2000ms)) {
-        }
-        return m_outText;
-    }
-
-private:
-    static bool readSome(int fd, std::string& into, std::chrono::milliseconds timeout) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) {
-            return false;
-        }
-        char buffer[4096];
-        const auto n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) {
-            return false;
-        }
-        into.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
-    std::string m_outText;
-    std::string m_errText;
-    std::optional<int> m_exit;
-};
+// What the program wrote to standard error or output and no test read yet, once it closed them
+// (after exit).
+std::string errorText(ChildProcess& program) {
+    program.readToEnd(kExitTimeout);
+    return program.takeError();
+}
+std::string restOfOutput(ChildProcess& program) {
+    program.readToEnd(kExitTimeout);
+    return program.takeOutput();
+}
 
 TEST(DevsimProgramTest, ReportsItsPortAndAnswersASearch) {
-    Program program({"--udp-port", "0", "--devices", "2", "--duration", "5"});
+    auto program = devsim({"--udp-port", "0", "--devices", "2", "--duration", "5"});
     ASSERT_TRUE(program.started());
     const auto first = program.readLine(kStartTimeout);
     ASSERT_TRUE(first);
@@ -189,14 +78,14 @@ TEST(DevsimProgramTest, ReportsItsPortAndAnswersASearch) {
 }
 
 TEST(DevsimProgramTest, EndsOnItsOwnAfterTheDuration) {
-    Program program({"--udp-port", "0", "--devices", "1", "--duration", "0.3"});
+    auto program = devsim({"--udp-port", "0", "--devices", "1", "--duration", "0.3"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.readLine(kStartTimeout));
     EXPECT_EQ(program.waitExit(kExitTimeout), 0);
 }
 
 TEST(DevsimProgramTest, SigintEndsItCleanly) {
-    Program program({"--udp-port", "0"});
+    auto program = devsim({"--udp-port", "0"});
     ASSERT_TRUE(program.started());
     const auto first = program.readLine(kStartTimeout);
     ASSERT_TRUE(first);
@@ -206,36 +95,36 @@ TEST(DevsimProgramTest, SigintEndsItCleanly) {
 }
 
 TEST(DevsimProgramTest, UsageErrorExitsWith2AndSaysWhy) {
-    Program program({"--udp-port", "0", "--no-such-option"});
+    auto program = devsim({"--udp-port", "0", "--no-such-option"});
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.waitExit(kExitTimeout), 2);
-    EXPECT_NE(program.errorText().find("--no-such-option"), std::string::npos);
-    EXPECT_EQ(program.restOfOutput(), "");
+    EXPECT_NE(errorText(program).find("--no-such-option"), std::string::npos);
+    EXPECT_EQ(restOfOutput(program), "");
 }
 
 TEST(DevsimProgramTest, RefusesAnAddressOutsideLoopback) {
-    Program program({"--udp-port", "0", "--address", "192.168.1.10"});
+    auto program = devsim({"--udp-port", "0", "--address", "192.168.1.10"});
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.waitExit(kExitTimeout), 2);
-    EXPECT_NE(program.errorText().find("--allow-any-address"), std::string::npos);
+    EXPECT_NE(errorText(program).find("--allow-any-address"), std::string::npos);
 }
 
 TEST(DevsimProgramTest, HelpPrintsUsage) {
-    Program program({"--help"});
+    auto program = devsim({"--help"});
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.waitExit(kExitTimeout), 0);
-    EXPECT_EQ(program.restOfOutput().rfind("Usage: rx5-devsim", 0), 0u);
+    EXPECT_EQ(restOfOutput(program).rfind("Usage: rx5-devsim", 0), 0u);
 }
 
 TEST(DevsimProgramTest, BusyPortFailsWithStatus1) {
     asio::io_context io;
     asio::ip::udp::socket holder(io, asio::ip::udp::endpoint(asio::ip::udp::v4(), 0));
     const auto port = std::to_string(holder.local_endpoint().port());
-    Program program({"--udp-port", port});
+    auto program = devsim({"--udp-port", port});
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.waitExit(kExitTimeout), 1);
-    EXPECT_NE(program.errorText().find(port), std::string::npos);
-    EXPECT_EQ(program.restOfOutput(), "");
+    EXPECT_NE(errorText(program).find(port), std::string::npos);
+    EXPECT_EQ(restOfOutput(program), "");
 }
 
 }  // namespace

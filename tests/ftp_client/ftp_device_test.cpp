@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <array>
 
-#include "ftp_client/ftp_session.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "ftp_session.h"
+#include "tests/ftp_client/session_checks.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
 
+using namespace ovftp;
+using namespace rx5::test;
 using namespace std::chrono_literals;
-using test::readFile;
-using test::writeFile;
 
 class FtpDeviceTest : public testing::Test {
 protected:
@@ -35,28 +35,24 @@ protected:
         return std::find(commands.begin(), commands.end(), command) != commands.end();
     }
 
-    test::TempFolder m_folder;
+    TempFolder m_folder;
     devsim::FtpDevice m_device{devsim::FtpDeviceOptions{.root = m_folder.path()}};
 };
 
 TEST_F(FtpDeviceTest, KnowsTheFolderCWww) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(false))) << session.lastError();
-    EXPECT_EQ(session.currentDirectory(), "/");
-    EXPECT_TRUE(session.changeDirectory("C:/www/"));
-    EXPECT_EQ(session.currentDirectory(), "/C:/www");
-    EXPECT_TRUE(session.changeDirectory("/"));
-    EXPECT_FALSE(session.changeDirectory("C:/other"));
+    expectFolderCWww(session, "C:/other");
     EXPECT_TRUE(std::filesystem::is_directory(m_device.wwwFolder()));
 }
 
 TEST_F(FtpDeviceTest, StoresAndServesFilesActiveAndPassive) {
     for (const bool passive : {false, true}) {
         SCOPED_TRACE(passive);
-        const std::string bytes = test::sampleBytes(3000);
+        const std::string bytes = sampleBytes(3000);
         FtpSession session;
         ASSERT_TRUE(session.open(login(passive))) << session.lastError();
-        ASSERT_TRUE(session.openFile("C:/www/a.bin", FileDirection::store, TransferType::binary))
+        ASSERT_TRUE(session.openFile("C:/www/a.bin", FileDirection::Store, TransferType::Binary))
             << session.lastError();
         for (std::size_t at = 0; at < bytes.size(); at += 1024) {
             ASSERT_TRUE(session.writeBlock(std::string_view(bytes).substr(at, 1024)));
@@ -65,7 +61,7 @@ TEST_F(FtpDeviceTest, StoresAndServesFilesActiveAndPassive) {
         EXPECT_EQ(readFile(m_device.wwwFolder() / "a.bin"), bytes);
 
         ASSERT_TRUE(
-            session.openFile("C:/www/a.bin", FileDirection::retrieve, TransferType::binary));
+            session.openFile("C:/www/a.bin", FileDirection::Retrieve, TransferType::Binary));
         std::string back(4096, '\0');
         EXPECT_EQ(session.readBlock(back), bytes.size());
         back.resize(bytes.size());
@@ -82,11 +78,11 @@ TEST_F(FtpDeviceTest, StoresAndServesFilesActiveAndPassive) {
 TEST_F(FtpDeviceTest, TypeAStoresLfAndSendsCrlf) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(false))) << session.lastError();
-    ASSERT_TRUE(session.openFile("C:/www/t.txt", FileDirection::store, TransferType::ascii));
+    ASSERT_TRUE(session.openFile("C:/www/t.txt", FileDirection::Store, TransferType::Ascii));
     ASSERT_TRUE(session.writeBlock("a\r\nb\nc\rd"));
     ASSERT_TRUE(session.closeFile()) << session.lastError();
     EXPECT_EQ(readFile(m_device.wwwFolder() / "t.txt"), "a\nb\nc\rd");
-    ASSERT_TRUE(session.openFile("C:/www/t.txt", FileDirection::retrieve, TransferType::ascii));
+    ASSERT_TRUE(session.openFile("C:/www/t.txt", FileDirection::Retrieve, TransferType::Ascii));
     std::string text(64, '\0');
     text.resize(session.readBlock(text).value_or(0));
     EXPECT_EQ(text, "a\nb\nc\rd");
@@ -102,7 +98,7 @@ TEST_F(FtpDeviceTest, ListsInUnixAndDosForm) {
     ASSERT_TRUE(session.changeDirectory("C:/www/"));
     EXPECT_EQ(session.list(), expected);
 
-    test::TempFolder dosRoot;
+    TempFolder dosRoot;
     devsim::FtpDevice dos({.root = dosRoot.path(), .listFormat = devsim::FtpListFormat::Dos});
     writeFile(dos.wwwFolder() / "A.XML", "12345");
     std::filesystem::create_directories(dos.wwwFolder() / "sub");
@@ -121,20 +117,20 @@ TEST_F(FtpDeviceTest, RefusedLogin) {
 }
 
 TEST_F(FtpDeviceTest, DroppedDataConnection) {
-    writeFile(m_device.wwwFolder() / "big.bin", test::sampleBytes(8192));
+    writeFile(m_device.wwwFolder() / "big.bin", sampleBytes(8192));
     m_device.setFaults({.dropDataAfter = 2048});
     FtpSession session;
     ASSERT_TRUE(session.open(login(true))) << session.lastError();
 
     // A download ends early with the bytes that came, and the transfer is reported aborted.
-    ASSERT_TRUE(session.openFile("C:/www/big.bin", FileDirection::retrieve, TransferType::binary));
+    ASSERT_TRUE(session.openFile("C:/www/big.bin", FileDirection::Retrieve, TransferType::Binary));
     std::string bytes(8192, '\0');
     EXPECT_EQ(session.readBlock(bytes), 2048U);
     EXPECT_FALSE(session.closeFile());
     EXPECT_NE(session.lastError().find("426"), std::string::npos) << session.lastError();
 
     // An upload fails while writing or at its end.
-    ASSERT_TRUE(session.openFile("C:/www/up.bin", FileDirection::store, TransferType::binary));
+    ASSERT_TRUE(session.openFile("C:/www/up.bin", FileDirection::Store, TransferType::Binary));
     bool written = true;
     const std::string block(1024, 'x');
     for (int i = 0; i < 4096 && written; ++i) {
@@ -151,15 +147,14 @@ TEST_F(FtpDeviceTest, SlowRepliesRunIntoTheReplyTimeout) {
 }
 
 TEST_F(FtpDeviceTest, SlowBlocksRunIntoTheDataTimeout) {
-    writeFile(m_device.wwwFolder() / "slow.bin", test::sampleBytes(4096));
+    writeFile(m_device.wwwFolder() / "slow.bin", sampleBytes(4096));
     FtpSession session(FtpTimeouts{.connect = 1s, .reply = 2s, .data = 100ms});
     ASSERT_TRUE(session.open(login(true))) << session.lastError();
     m_device.setFaults({.blockDelay = 500ms});
-    ASSERT_TRUE(session.openFile("C:/www/slow.bin", FileDirection::retrieve, TransferType::binary));
+    ASSERT_TRUE(session.openFile("C:/www/slow.bin", FileDirection::Retrieve, TransferType::Binary));
     std::array<char, 1024> block{};
     EXPECT_FALSE(session.readBlock(block).has_value());
     EXPECT_NE(session.lastError().find("timed out"), std::string::npos) << session.lastError();
 }
 
 }  // namespace
-}  // namespace ovftp

@@ -1,13 +1,13 @@
-#include "ftp_client/ftp_listing.h"
+#include "ftp_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace ovftp {
 namespace {
 
+using namespace ovftp;
 struct LineCase {
     const char* line;
     std::optional<ListEntry> expected;
@@ -54,4 +54,3 @@ TEST(FtpListing, SplitsCrlfAndLfLinesInServerOrder) {
 }
 
 }  // namespace
-}  // namespace ovftp

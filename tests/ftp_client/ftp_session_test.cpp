@@ -1,4 +1,4 @@
-#include "ftp_client/ftp_session.h"
+#include "ftp_session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +11,24 @@
 #include <memory>
 #include <tuple>
 
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/ftp_client/session_checks.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
 
+using namespace ovftp;
+using namespace rx5::test;
 using namespace std::chrono_literals;
-using test::readFile;
-using test::writeFile;
 
 // One pyftpdlib for the whole suite; each test uses files of its own names.
 class FtpSessionPyftpdlib : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_folder = std::make_unique<test::TempFolder>();
+        s_folder = std::make_unique<TempFolder>();
         std::filesystem::create_directories(www());
-        s_server = std::make_unique<test::PyftpdlibServer>(
-            test::PyftpdlibOptions{.root = s_folder->path()});
+        s_server = std::make_unique<PyftpdlibServer>(PyftpdlibOptions{.root = s_folder->path()});
     }
     static void TearDownTestSuite() {
         s_server.reset();
@@ -48,7 +48,7 @@ protected:
     // Stores the bytes in blocks of the given size.
     static void store(FtpSession& session, std::string_view path, std::string_view bytes,
                       TransferType type, std::size_t blockSize = 1024) {
-        ASSERT_TRUE(session.openFile(path, FileDirection::store, type)) << session.lastError();
+        ASSERT_TRUE(session.openFile(path, FileDirection::Store, type)) << session.lastError();
         for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
             ASSERT_TRUE(session.writeBlock(bytes.substr(at, blockSize))) << session.lastError();
         }
@@ -57,7 +57,7 @@ protected:
 
     static std::string retrieve(FtpSession& session, std::string_view path, TransferType type) {
         std::string bytes;
-        EXPECT_TRUE(session.openFile(path, FileDirection::retrieve, type)) << session.lastError();
+        EXPECT_TRUE(session.openFile(path, FileDirection::Retrieve, type)) << session.lastError();
         std::array<char, 1024> block{};
         for (;;) {
             const auto got = session.readBlock(block);
@@ -71,18 +71,14 @@ protected:
         return bytes;
     }
 
-    static inline std::unique_ptr<test::TempFolder> s_folder;
-    static inline std::unique_ptr<test::PyftpdlibServer> s_server;
+    static inline std::unique_ptr<TempFolder> s_folder;
+    static inline std::unique_ptr<PyftpdlibServer> s_server;
 };
 
 TEST_F(FtpSessionPyftpdlib, LogsInAndChangesDirectories) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(true))) << session.lastError();
-    EXPECT_EQ(session.currentDirectory(), "/");
-    EXPECT_TRUE(session.changeDirectory("C:/www/"));
-    EXPECT_EQ(session.currentDirectory(), "/C:/www");
-    EXPECT_TRUE(session.changeDirectory("/"));
-    EXPECT_FALSE(session.changeDirectory("C:/missing"));
+    expectFolderCWww(session, "C:/missing");
     EXPECT_NE(session.lastError().find("550"), std::string::npos) << session.lastError();
 }
 
@@ -107,12 +103,12 @@ class FtpSessionTransfer : public FtpSessionPyftpdlib,
 TEST_P(FtpSessionTransfer, BinaryRoundTrip) {
     const auto [passive, size] = GetParam();
     const std::string name = "bin-" + std::to_string(passive) + "-" + std::to_string(size);
-    const std::string bytes = test::sampleBytes(size);
+    const std::string bytes = sampleBytes(size);
     FtpSession session;
     ASSERT_TRUE(session.open(login(passive))) << session.lastError();
-    store(session, "C:/www/" + name, bytes, TransferType::binary);
+    store(session, "C:/www/" + name, bytes, TransferType::Binary);
     EXPECT_EQ(readFile(www() / name), bytes);
-    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::binary), bytes);
+    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Binary), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionTransfer,
@@ -127,7 +123,7 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(passive))) << session.lastError();
     // A CRLF split between two blocks stays one line end.
-    ASSERT_TRUE(session.openFile("C:/www/" + name, FileDirection::store, TransferType::ascii));
+    ASSERT_TRUE(session.openFile("C:/www/" + name, FileDirection::Store, TransferType::Ascii));
     ASSERT_TRUE(session.writeBlock("a\nb\r"));
     ASSERT_TRUE(session.writeBlock("\nc\n"));
     ASSERT_TRUE(session.closeFile()) << session.lastError();
@@ -144,7 +140,7 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
         expected += text + (loneCr ? "\rx" : "") + "\n";
     }
     writeFile(www() / name, onServer);
-    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::ascii), expected);
+    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Ascii), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionAscii, testing::Bool());
@@ -171,7 +167,7 @@ TEST_F(FtpSessionPyftpdlib, MissingFileIsRefused) {
     FtpSession session;
     ASSERT_TRUE(session.open(login(false))) << session.lastError();
     EXPECT_FALSE(
-        session.openFile("C:/www/none.xml", FileDirection::retrieve, TransferType::binary));
+        session.openFile("C:/www/none.xml", FileDirection::Retrieve, TransferType::Binary));
     // The session goes on after a refused transfer.
     EXPECT_TRUE(session.changeDirectory("C:/www"));
 }
@@ -224,4 +220,3 @@ TEST(FtpSession, ClosedPortIsRefused) {
 }
 
 }  // namespace
-}  // namespace ovftp

@@ -1,4 +1,4 @@
-#include "ftp_client/jis_conversions.h"
+#include "jis_conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/ftp_client/iconv_oracle.h"
+#include "tests/support/iconv_oracle.h"
 
-namespace ovftp {
 namespace {
+
+using namespace ovftp;
+namespace test = rx5::test;
 
 std::string bytes(std::initializer_list<unsigned char> list) {
     return {list.begin(), list.end()};
@@ -250,4 +252,3 @@ TEST(JisConversionsBounds, StayInsideInputAndOutputBounds) {
 }
 
 }  // namespace
-}  // namespace ovftp

@@ -6,7 +6,7 @@
 
 #include "OvFtpClientS.h"
 
-namespace ovftp::test {
+namespace rx5::test {
 
 // A server the library tests talk to: pyftpdlib or the simulated device.
 struct FtpPeer {
@@ -50,4 +50,4 @@ inline Progress progressOf(const std::string& host) {
     return progress;
 }
 
-}  // namespace ovftp::test
+}  // namespace rx5::test

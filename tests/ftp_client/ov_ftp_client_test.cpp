@@ -12,31 +12,34 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "devsim/ftp_device.h"
-#include "tests/ftp_client/iconv_oracle.h"
 #include "tests/ftp_client/library_calls.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/ftp_client/library_test.h"
+#include "tests/support/child_process.h"
+#include "tests/support/iconv_oracle.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
 
+namespace test = rx5::test;
+
+using ovftp::kBadArgument;
+using ovftp::kConnectFailed;
+using ovftp::kLocalFileFailed;
+using ovftp::kOk;
+using ovftp::kRemoteFailed;
+using ovftp::kTemporaryCopyFailed;
 using test::CallOptions;
 using test::FtpPeer;
 using test::readFile;
 using test::writeFile;
-
-constexpr int kOk = 0;
-constexpr int kBadArgument = -1;
-constexpr int kConnectFailed = -2;
-constexpr int kLocalFileFailed = -3;
-constexpr int kRemoteFailed = -4;
-constexpr int kTemporaryCopyFailed = -5;
 
 // A port nothing listens on: a call that gets past its argument checks fails with -2 at once.
 std::uint16_t closedPort() {
@@ -51,66 +54,49 @@ std::uint16_t closedPort() {
     return ntohs(address.sin_port);
 }
 
-// Both servers and a local folder for the whole suite; each test uses names of its own.
-class OvFtpClientTest : public testing::Test {
+// The simulated device and pyftpdlib for the whole suite.
+class OvFtpClientTest : public test::LibraryTest {
 protected:
     static void SetUpTestSuite() {
-        s_cache = std::make_unique<test::PrivateCacheHome>();
-        s_local = std::make_unique<test::TempFolder>();
+        LibraryTest::SetUpTestSuite();
         s_pyftpdlibRoot = std::make_unique<test::TempFolder>();
         std::filesystem::create_directories(s_pyftpdlibRoot->path() / "C:" / "www");
         s_pyftpdlib = std::make_unique<test::PyftpdlibServer>(
             test::PyftpdlibOptions{.root = s_pyftpdlibRoot->path()});
-        s_deviceRoot = std::make_unique<test::TempFolder>();
-        s_device = std::make_unique<devsim::FtpDevice>(
-            devsim::FtpDeviceOptions{.root = s_deviceRoot->path()});
     }
     static void TearDownTestSuite() {
-        s_device.reset();
-        s_deviceRoot.reset();
         s_pyftpdlib.reset();
         s_pyftpdlibRoot.reset();
-        s_local.reset();
-        s_cache.reset();
+        LibraryTest::TearDownTestSuite();
     }
     void SetUp() override {
         ASSERT_NE(s_pyftpdlib->port(), 0) << s_pyftpdlib->error();
-        ASSERT_NE(s_device->port(), 0) << s_device->errorText();
+        LibraryTest::SetUp();
     }
     void TearDown() override {
-        // Every way out deletes the temporary copy, and the status entry is free again.
+        // Every way out deletes the temporary copy.
         std::error_code ec;
         EXPECT_TRUE(std::filesystem::is_empty(s_cache->copiesFolder(), ec) || ec);
-        EXPECT_EQ(test::progressOf("127.0.0.1"), (test::Progress{0, 0}));
+        LibraryTest::TearDown();
     }
 
     static FtpPeer pyftpdlib() {
         return {s_pyftpdlib->port(), s_pyftpdlibRoot->path() / "C:" / "www", "rx5-user",
                 "rx5-pass"};
     }
-    static FtpPeer device() {
-        return {s_device->port(), s_device->wwwFolder(), "vyx-user", "qmr-tulvex"};
-    }
-    static std::string local(const std::string& name) { return (s_local->path() / name).string(); }
 
-    static inline std::unique_ptr<test::PrivateCacheHome> s_cache;
-    static inline std::unique_ptr<test::TempFolder> s_local;
     static inline std::unique_ptr<test::TempFolder> s_pyftpdlibRoot;
     static inline std::unique_ptr<test::PyftpdlibServer> s_pyftpdlib;
-    static inline std::unique_ptr<test::TempFolder> s_deviceRoot;
-    static inline std::unique_ptr<devsim::FtpDevice> s_device;
 };
 
 TEST_F(OvFtpClientTest, ExportsExactlyTheFourCalls) {
-    const std::string command = std::string("nm -D --defined-only ") + OVFTP_LIBRARY_PATH;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    ASSERT_TRUE(pipe);
+    const auto listing =
+        test::runProgram(RX5_NM_PATH, {"-D", "--defined-only", OVFTP_LIBRARY_PATH});
+    ASSERT_EQ(listing.exitStatus, 0) << listing.err;
     std::set<std::string> symbols;
-    std::array<char, 512> line{};
-    while (std::fgets(line.data(), line.size(), pipe.get()) != nullptr) {
-        std::string text(line.data());
-        text.erase(text.find_last_not_of("\r\n") + 1);
-        symbols.insert(text.substr(text.rfind(' ') + 1));
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);) {
+        symbols.insert(line.substr(line.rfind(' ') + 1));
     }
     const std::set<std::string> expected = {"OvFtpClient_Cancel", "OvFtpClient_GetD",
                                             "OvFtpClient_GetStatus", "OvFtpClient_SendD"};
@@ -436,4 +422,3 @@ TEST_F(OvFtpClientTest, DroppedDataConnection) {
 }
 
 }  // namespace
-}  // namespace ovftp

@@ -16,22 +16,25 @@
 
 #include "devsim/ftp_device.h"
 #include "tests/ftp_client/library_calls.h"
-#include "tests/ftp_client/pyftpdlib_server.h"
-#include "tests/ftp_client/test_files.h"
+#include "tests/ftp_client/library_test.h"
+#include "tests/support/pyftpdlib_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
-namespace ovftp {
 namespace {
 
+namespace test = rx5::test;
+
 using namespace std::chrono_literals;
+using ovftp::kHostBusy;
+using ovftp::kNoStatusEntry;
+using ovftp::kOk;
 using test::FtpPeer;
 using test::Progress;
 using test::progressOf;
 using test::readFile;
 using test::writeFile;
 
-constexpr int kOk = 0;
-constexpr int kHostBusy = -7;
-constexpr int kNoStatusEntry = -8;
 constexpr std::size_t kMiB = 1 << 20;
 const std::string kHost = "127.0.0.1";
 
@@ -96,36 +99,12 @@ private:
     bool m_released = false;
 };
 
-class OvFtpClientThreaded : public testing::Test {
+class OvFtpClientThreaded : public test::LibraryTest {
 protected:
-    static void SetUpTestSuite() {
-        s_cache = std::make_unique<test::PrivateCacheHome>();
-        s_local = std::make_unique<test::TempFolder>();
-        s_deviceRoot = std::make_unique<test::TempFolder>();
-        s_device = std::make_unique<devsim::FtpDevice>(
-            devsim::FtpDeviceOptions{.root = s_deviceRoot->path()});
-    }
-    static void TearDownTestSuite() {
-        s_device.reset();
-        s_deviceRoot.reset();
-        s_local.reset();
-        s_cache.reset();
-    }
     void SetUp() override {
-        ASSERT_NE(s_device->port(), 0) << s_device->errorText();
+        LibraryTest::SetUp();
         s_device->setFaults({});
     }
-    void TearDown() override { EXPECT_EQ(progressOf(kHost), (Progress{0, 0})); }
-
-    static FtpPeer device() {
-        return {s_device->port(), s_device->wwwFolder(), "vyx-user", "qmr-tulvex"};
-    }
-    static std::string local(const std::string& name) { return (s_local->path() / name).string(); }
-
-    static inline std::unique_ptr<test::PrivateCacheHome> s_cache;
-    static inline std::unique_ptr<test::TempFolder> s_local;
-    static inline std::unique_ptr<test::TempFolder> s_deviceRoot;
-    static inline std::unique_ptr<devsim::FtpDevice> s_device;
 };
 
 // The device holds the data connection: the upload fills the socket buffers between the two
@@ -294,4 +273,3 @@ TEST_F(OvFtpClientThreaded, NoEntryIsFreeWhileAHundredTransfersRun) {
 }
 
 }  // namespace
-}  // namespace ovftp

@@ -1,8 +1,5 @@
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,8 +17,8 @@
 
 #include "devsim/http_device.h"
 #include "exchange_call.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,31 +26,10 @@ using rx5::test::callHttp;
 using rx5::test::CallOutcome;
 using rx5::test::getRequest;
 using rx5::test::kUntouchedLength;
+using rx5::test::TempFolder;
 namespace fs = std::filesystem;
 
 constexpr const char* kLoopback = "127.0.0.1";
-
-// A private folder under the temporary directory, removed with everything in it.
-class TempFolder final {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "rx5-http-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // Makes a folder the current directory for one test and puts the previous one back.
 class CurrentDirectory final {
@@ -79,53 +55,29 @@ std::uint16_t freeTcpPort() {
     return acceptor.local_endpoint().port();
 }
 
-bool accepts(std::uint16_t port) {
-    asio::io_context io;
-    asio::ip::tcp::socket socket(io);
-    std::error_code error;
-    socket.connect({asio::ip::make_address(kLoopback), port}, error);
-    return !error;
-}
-
-// Debian's own HTTP server serving one folder on loopback, stopped with the object.
+// Debian's own HTTP server serving one folder on loopback at a port the system chose, stopped
+// with the object. Its request log goes to the test's standard error.
 class PythonHttpServer final {
 public:
-    PythonHttpServer(const fs::path& folder, std::uint16_t port) : m_port(port) {
-        std::vector<std::string> args = {"/usr/bin/python3",   "-m",           "http.server",
-                                         std::to_string(port), "--bind",       kLoopback,
-                                         "--directory",        folder.string()};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-        }
-    }
-    ~PythonHttpServer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
+    explicit PythonHttpServer(const fs::path& folder)
+        : m_process("/usr/bin/python3",
+                    {"-m", "http.server", "0", "--bind", kLoopback, "--directory", folder.string()},
+                    {.environment = {"PYTHONUNBUFFERED=1"}, .passError = true}) {
+        // "Serving HTTP on 127.0.0.1 port 43205 (http://127.0.0.1:43205/) ...", printed once it
+        // listens.
+        const auto line = m_process.readLine(std::chrono::seconds(10));
+        std::smatch match;
+        if (line && std::regex_search(*line, match, std::regex(" port ([0-9]+) "))) {
+            m_port = static_cast<std::uint16_t>(std::stoi(match[1].str()));
         }
     }
-    PythonHttpServer(const PythonHttpServer&) = delete;
-    PythonHttpServer& operator=(const PythonHttpServer&) = delete;
 
-    // Polls the port until the server accepts: at most 200 tries, 50 ms apart.
-    bool waitUntilAccepting() const {
-        for (int attempt = 0; attempt < 200 && m_pid > 0; ++attempt) {
-            if (accepts(m_port)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    // 0 when the server did not start.
+    std::uint16_t port() const { return m_port; }
 
 private:
-    std::uint16_t m_port;
-    pid_t m_pid = -1;
+    rx5::test::ChildProcess m_process;
+    std::uint16_t m_port = 0;
 };
 
 class HttpClientTest : public ::testing::Test {
@@ -424,11 +376,10 @@ TEST(HttpClientRealPeerTest, PythonHttpServerGivesTheWholeFile) {
         content += "key_" + std::to_string(line) + "=value of line " + std::to_string(line) + "\n";
     }
     std::ofstream(folder.path() / "vyxparamRX5.txt", std::ios::binary) << content;
-    const std::uint16_t port = freeTcpPort();
-    const PythonHttpServer server(folder.path(), port);
-    ASSERT_TRUE(server.waitUntilAccepting());
+    const PythonHttpServer server(folder.path());
+    ASSERT_NE(server.port(), 0);
 
-    const auto outcome = callHttp(kLoopback, port, getRequest("/vyxparamRX5.txt"), 10);
+    const auto outcome = callHttp(kLoopback, server.port(), getRequest("/vyxparamRX5.txt"), 10);
 
     ASSERT_EQ(outcome.result, vyx_http::kOk);
     EXPECT_TRUE(outcome.response.starts_with("HTTP/1.0 200 OK\r\n")) << outcome.response;

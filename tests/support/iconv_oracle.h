@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ovftp::test {
+namespace rx5::test {
 
 // glibc iconv between two encodings, the reference the Japanese conversions are measured
 // against. Each conversion starts from the initial shift state and ends with the closing shift
@@ -28,4 +28,4 @@ private:
     iconv_t m_descriptor;
 };
 
-}  // namespace ovftp::test
+}  // namespace rx5::test

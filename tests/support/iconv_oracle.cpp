@@ -1,8 +1,8 @@
-#include "tests/ftp_client/iconv_oracle.h"
+#include "tests/support/iconv_oracle.h"
 
 #include <stdexcept>
 
-namespace ovftp::test {
+namespace rx5::test {
 
 IconvOracle::IconvOracle(const char* from, const char* to) : m_descriptor(iconv_open(to, from)) {
     if (m_descriptor == reinterpret_cast<iconv_t>(-1)) {
@@ -40,4 +40,4 @@ std::optional<std::size_t> IconvOracle::convert(std::string_view text, std::span
     return out.size() - outLeft;
 }
 
-}  // namespace ovftp::test
+}  // namespace rx5::test

@@ -1,9 +1,9 @@
-#include "tests/ftp_client/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <fstream>
 #include <iterator>
 
-namespace ovftp::test {
+namespace rx5::test {
 
 std::string sampleBytes(std::size_t size) {
     std::string bytes(size, '\0');
@@ -23,4 +23,4 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace ovftp::test
+}  // namespace rx5::test

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace ovftp::test {
+namespace rx5::test {
 
 // Bytes of every value in a pattern that does not repeat at 1024-byte block boundaries.
 std::string sampleBytes(std::size_t size);
@@ -13,4 +13,4 @@ std::string sampleBytes(std::size_t size);
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace ovftp::test
+}  // namespace rx5::test
