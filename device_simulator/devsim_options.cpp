@@ -108,6 +108,21 @@ bool isLoopbackOrAny(const std::array<std::uint8_t, 4>& address) {
     return address[0] == 127 || address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
 }
 
+// Gives the devices consecutive addresses from `first`, passing over host parts 0 and 255.
+void numberDevicesFrom(const std::array<std::uint8_t, 4>& first,
+                       std::vector<SimulatedDevice>& devices) {
+    std::uint32_t next =
+        static_cast<std::uint32_t>(first[0]) << 24 | first[1] << 16 | first[2] << 8 | first[3];
+    for (auto& device : devices) {
+        while ((next & 0xFF) == 0 || (next & 0xFF) == 0xFF) {
+            ++next;
+        }
+        device.ip = {static_cast<std::uint8_t>(next >> 24), static_cast<std::uint8_t>(next >> 16),
+                     static_cast<std::uint8_t>(next >> 8), static_cast<std::uint8_t>(next)};
+        ++next;
+    }
+}
+
 // What the options build up while the arguments are read.
 struct ParseState {
     DevsimOptions options;
@@ -143,6 +158,7 @@ constexpr std::array kSwitches{
     Switch{"--help", [](ParseState& state) { state.options.help = true; }},
     Switch{"-h", [](ParseState& state) { state.options.help = true; }},
     Switch{"--allow-any-address", [](ParseState& state) { state.allowAnyAddress = true; }},
+    Switch{"--never-back", [](ParseState& state) { state.options.neverBack = true; }},
 };
 
 // An option with a value, "--name value" or "--name=value": the error when the value is
@@ -193,6 +209,33 @@ constexpr std::array kValueOptions{
                         return error;
                     }
                     state.explicitDevices.push_back(std::move(*device));
+                    return std::nullopt;
+                }},
+    ValueOption{"--first-ip", "--first-ip needs an IPv4 address",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto address = parseIpv4(text);
+                    if (!address) {
+                        return "--first-ip: not an IPv4 address: " + quoted(text);
+                    }
+                    state.options.firstIp = *address;
+                    return std::nullopt;
+                }},
+    ValueOption{"--http-port", "--http-port needs a port number",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto port = parseCount(text, 65535);
+                    if (!port) {
+                        return "--http-port: not a port number (0 to 65535): " + quoted(text);
+                    }
+                    state.options.httpPort = static_cast<std::uint16_t>(*port);
+                    return std::nullopt;
+                }},
+    ValueOption{"--restart-time", "--restart-time needs a number of seconds",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto duration = parseDuration(text);
+                    if (!duration) {
+                        return "--restart-time: not a positive number of seconds: " + quoted(text);
+                    }
+                    state.options.restartTime = *duration;
                     return std::nullopt;
                 }},
     ValueOption{"--duration", "--duration needs a number of seconds",
@@ -268,8 +311,14 @@ DevsimParseResult parseDevsimOptions(const std::vector<std::string>& args) {
         return usageError("--address " + state.options.udp.listenAddress +
                           " is outside 127.0.0.0/8; add --allow-any-address to use it");
     }
+    if (state.options.firstIp && !state.explicitDevices.empty()) {
+        return usageError("--first-ip numbers the generated devices; --device gives its own");
+    }
     state.options.udp.devices = state.explicitDevices.empty() ? makeDevices(state.deviceCount)
                                                               : std::move(state.explicitDevices);
+    if (state.options.firstIp) {
+        numberDevicesFrom(*state.options.firstIp, state.options.udp.devices);
+    }
     return {.ok = true, .options = std::move(state.options), .error = {}};
 }
 
@@ -287,7 +336,15 @@ std::string devsimUsage() {
            "                        a device of your own (repeatable; replaces the generated\n"
            "                        ones); MAC as xx-xx-xx-xx-xx-xx or xx:xx:xx:xx:xx:xx; login\n"
            "                        default vyx-user, password default qmr-tulvex\n"
+           "  --first-ip A          the generated devices take consecutive addresses from A\n"
+           "                        (for example 127.0.0.10, so that they serve HTTP)\n"
            "  --duration SECONDS    end after that long (default: run until SIGINT or SIGTERM)\n"
+           "\n"
+           "HTTP side:\n"
+           "  --http-port N         each device whose address lies in 127.0.0.0/8 serves HTTP on\n"
+           "                        that address at port N (0 = a free port, the same for all)\n"
+           "  --restart-time SECONDS  how long a restart keeps a device away (default 3)\n"
+           "  --never-back          a restarted device never comes back\n"
            "\n"
            "Faults (each changes every reply):\n"
            "  --duplicate-replies   each search reply is sent twice\n"
@@ -302,7 +359,8 @@ std::string devsimUsage() {
            "  --help                show this text\n"
            "\n"
            "The first line printed is \"rx5-devsim: listening on udp port N (K devices)\", then\n"
-           "one line \"  MAC IP MASK\" per device. Usage errors end with status 2.\n";
+           "one line \"  MAC IP MASK\" per device, then with an HTTP side\n"
+           "\"rx5-devsim: listening on http port N\". Usage errors end with status 2.\n";
 }
 
 std::string macText(const std::array<std::uint8_t, 6>& mac) {

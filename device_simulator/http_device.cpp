@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -298,18 +300,60 @@ private:
 
 struct HttpDevice::Impl {
     explicit Impl(HttpDeviceOptions options) : m_state(std::move(options.faults)) {
-        m_port = listenTcp(m_acceptor, options.listenAddress, options.listenPort, true, m_error);
-        if (m_port != 0) {
-            accept();
+        if (options.listenNow) {
+            listen(options.listenAddress, options.listenPort);
+        } else {
+            m_error = "not listening";
         }
     }
 
     // Stopping the loop and destroying it closes every connection still open.
     ~Impl() { m_loop.stop(); }
 
+    // Runs `task` on the loop's thread and waits for it; the acceptor is the loop's alone.
+    template <typename Task>
+    void onLoop(Task task) {
+        auto& context = m_loop.context();
+        if (context.get_executor().running_in_this_thread()) {
+            task();
+            return;
+        }
+        std::promise<void> done;
+        asio::post(context, [&] {
+            task();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+
+    bool listen(const std::string& address, std::uint16_t port) {
+        std::string error;
+        const auto bound = listenTcp(m_acceptor, address, port, true, error);
+        {
+            const std::lock_guard lock(m_errorMutex);
+            m_error = error;
+        }
+        m_port = bound;
+        if (bound != 0) {
+            accept();
+        }
+        return bound != 0;
+    }
+
+    void stopListening() {
+        auto& context = m_loop.context();
+        asio::post(context, [this] {
+            std::error_code ignored;
+            m_acceptor.close(ignored);
+            m_port = 0;
+            const std::lock_guard lock(m_errorMutex);
+            m_error = "not listening";
+        });
+    }
+
     void accept() {
         m_acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted) {
+            if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
                 return;
             }
             if (!ec) {
@@ -322,11 +366,17 @@ struct HttpDevice::Impl {
         });
     }
 
-    DeviceState m_state;  // outlives the loop, whose sessions refer to it
-    EventLoop m_loop;     // stopped first thing in ~Impl: its handlers use the other members
-    tcp::acceptor m_acceptor{m_loop.context()};
-    std::uint16_t m_port = 0;  // set in the constructor, then constant
-    std::string m_error;       // set in the constructor, then constant
+    std::string errorText() const {
+        const std::lock_guard lock(m_errorMutex);
+        return m_error;
+    }
+
+    DeviceState m_state;              // outlives the loop, whose sessions refer to it
+    mutable std::mutex m_errorMutex;  // guards m_error
+    std::string m_error;
+    std::atomic<std::uint16_t> m_port{0};
+    EventLoop m_loop;  // stopped first thing in ~Impl: its handlers use the other members
+    tcp::acceptor m_acceptor{m_loop.context()};  // used on the loop's thread only
 };
 
 HttpDevice::HttpDevice(HttpDeviceOptions options)
@@ -339,11 +389,25 @@ std::uint16_t HttpDevice::port() const {
 }
 
 bool HttpDevice::listening() const {
-    return m_impl->m_error.empty();
+    return m_impl->errorText().empty();
 }
 
 std::string HttpDevice::errorText() const {
-    return m_impl->m_error;
+    return m_impl->errorText();
+}
+
+void HttpDevice::stopListening() {
+    m_impl->stopListening();
+}
+
+bool HttpDevice::listenAgain(const std::string& address, std::uint16_t port) {
+    bool listening = false;
+    m_impl->onLoop([&] {
+        std::error_code ignored;
+        m_impl->m_acceptor.close(ignored);
+        listening = m_impl->listen(address, port);
+    });
+    return listening;
 }
 
 void HttpDevice::setRoute(const std::string& method, const std::string& path, HttpHandler handler) {

@@ -9,7 +9,7 @@
 #include <asio.hpp>
 
 #include "devsim/devsim_options.h"
-#include "devsim/udp_device.h"
+#include "devsim/rx5_fleet.h"
 
 namespace {
 
@@ -50,18 +50,28 @@ int main(int argc, char** argv) {
         });
     }
 
-    devsim::UdpDevice device(parsed.options.udp);
-    if (!device.listening()) {
-        std::cerr << "rx5-devsim: " << device.errorText() << "\n";
+    const auto& options = parsed.options;
+    devsim::FleetOptions fleetOptions{.udp = options.udp,
+                                      .httpPort = options.httpPort,
+                                      .httpFaults = {},
+                                      .restartTime = options.restartTime,
+                                      .neverBackAfterRestart = options.neverBack,
+                                      .sides = {}};
+    devsim::Rx5Fleet fleet(std::move(fleetOptions));
+    if (!fleet.listening()) {
+        std::cerr << "rx5-devsim: " << fleet.errorText() << "\n";
         return kExitFailure;
     }
 
-    const auto devices = device.devices();
-    std::cout << "rx5-devsim: listening on udp port " << device.port() << " (" << devices.size()
-              << " devices)" << std::endl;
+    const auto devices = fleet.udp().devices();
+    std::cout << "rx5-devsim: listening on udp port " << fleet.udp().port() << " ("
+              << devices.size() << " devices)" << std::endl;
     for (const auto& d : devices) {
         std::cout << "  " << devsim::macText(d.mac) << " " << devsim::ipText(d.ip) << " "
                   << devsim::ipText(d.mask) << "\n";
+    }
+    if (options.httpPort) {
+        std::cout << "rx5-devsim: listening on http port " << fleet.httpPort() << "\n";
     }
     std::cout << std::flush;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -30,7 +31,9 @@ constexpr std::size_t kWideMaskEvery = 7;
 
 struct UdpDevice::Impl {
     explicit Impl(UdpDeviceOptions options)
-        : m_devices(std::move(options.devices)), m_faults(options.faults) {
+        : m_devices(std::move(options.devices)),
+          m_faults(options.faults),
+          m_onSettingApplied(std::move(options.onSettingApplied)) {
         std::error_code ec;
         const auto address = asio::ip::make_address(options.listenAddress, ec);
         if (ec) {
@@ -92,7 +95,9 @@ struct UdpDevice::Impl {
             }
             replies.reserve(m_devices.size());
             for (const auto& device : m_devices) {
-                replies.push_back(wire::searchReply(device, burstFaults));
+                if (!device.away) {
+                    replies.push_back(wire::searchReply(device, burstFaults));
+                }
             }
         }
         // One burst, back to back, as a segment full of devices answers at once.
@@ -109,6 +114,7 @@ struct UdpDevice::Impl {
 
     void handleSetting(wire::Bytes datagram) {
         std::uint8_t result = wire::kResultDone;
+        std::optional<SimulatedDevice> applied;
         {
             const std::lock_guard lock(m_mutex);
             m_settings.emplace_back(datagram.begin(), datagram.end());
@@ -120,8 +126,8 @@ struct UdpDevice::Impl {
             const auto device =
                 std::find_if(m_devices.begin(), m_devices.end(),
                              [&](const SimulatedDevice& d) { return d.mac == request->mac; });
-            if (device == m_devices.end()) {
-                return;  // addressed to another device on the segment
+            if (device == m_devices.end() || device->away) {
+                return;  // addressed to another device on the segment, or to one restarting
             }
             if (m_faults.busy) {
                 result = wire::kResultBusy;
@@ -132,9 +138,13 @@ struct UdpDevice::Impl {
                 device->ip = request->ip;
                 device->mask = request->mask;
                 device->deviceData = request->deviceData;
+                applied = *device;
             }
         }
         send(wire::settingReply(result));
+        if (applied && m_onSettingApplied) {
+            m_onSettingApplied(*applied);
+        }
     }
 
     // Synchronous send from the io thread: a reply burst leaves as fast as the socket takes it.
@@ -148,6 +158,7 @@ struct UdpDevice::Impl {
     std::vector<SimulatedDevice> m_devices;
     UdpFaults m_faults;
     std::vector<std::vector<std::uint8_t>> m_settings;
+    const std::function<void(const SimulatedDevice&)> m_onSettingApplied;
 
     std::atomic<std::size_t> m_searchRequests{0};
 
@@ -186,6 +197,16 @@ void UdpDevice::setFaults(const UdpFaults& faults) {
 std::vector<SimulatedDevice> UdpDevice::devices() const {
     const std::lock_guard lock(m_impl->m_mutex);
     return m_impl->m_devices;
+}
+
+void UdpDevice::updateDevice(const SimulatedDevice& device) {
+    const std::lock_guard lock(m_impl->m_mutex);
+    auto& devices = m_impl->m_devices;
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&](const SimulatedDevice& d) { return d.mac == device.mac; });
+    if (found != devices.end()) {
+        *found = device;
+    }
 }
 
 std::vector<std::vector<std::uint8_t>> UdpDevice::receivedSettings() const {

@@ -172,6 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"durationWord", {"--duration", "soon"}, "soon"},
         BadCase{"durationInf", {"--duration", "inf"}, "inf"},
         BadCase{"durationMissing", {"--duration"}, "--duration"},
+        BadCase{"httpPortTooHigh", {"--http-port", "65536"}, "65536"},
+        BadCase{"httpPortMissing", {"--http-port"}, "--http-port"},
+        BadCase{"restartTimeZero", {"--restart-time", "0"}, "--restart-time"},
+        BadCase{"firstIpMalformed", {"--first-ip", "127.0.0"}, "127.0.0"},
+        BadCase{"firstIpWithOwnDevice",
+                {"--first-ip", "127.0.0.10", "--device", "00-80-92-01-02-03,10.0.0.1,255.0.0.0"},
+                "--device"},
+        BadCase{"neverBackWithValue", {"--never-back=1"}, "--never-back"},
         BadCase{"flagWithValue", {"--busy=yes"}, "--busy"},
         BadCase{"helpWithValue", {"--help=1"}, "--help"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -194,6 +202,29 @@ TEST(DevsimOptionsTest, OwnDeviceFieldsAreTaken) {
     EXPECT_NE(devices[0].deviceData, devices[1].deviceData);
 }
 
+TEST(DevsimOptionsTest, HttpSideAndNumberedDevices) {
+    const auto plain = parseDevsimOptions({});
+    ASSERT_TRUE(plain.ok);
+    EXPECT_FALSE(plain.options.httpPort.has_value());
+    EXPECT_EQ(plain.options.restartTime.count(), 3000);
+    EXPECT_FALSE(plain.options.neverBack);
+
+    const auto result =
+        parseDevsimOptions({"--devices", "4", "--first-ip", "127.0.1.253", "--http-port", "0",
+                            "--restart-time", "0.5", "--never-back"});
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.options.httpPort, std::optional<std::uint16_t>(0));
+    EXPECT_EQ(result.options.restartTime.count(), 500);
+    EXPECT_TRUE(result.options.neverBack);
+    std::vector<Bytes4> addresses;
+    for (const auto& device : result.options.udp.devices) {
+        addresses.push_back(device.ip);
+    }
+    // Host parts 0 and 255 are passed over.
+    EXPECT_EQ(addresses, (std::vector<Bytes4>{
+                             {127, 0, 1, 253}, {127, 0, 1, 254}, {127, 0, 2, 1}, {127, 0, 2, 2}}));
+}
+
 TEST(DevsimOptionsTest, TextForms) {
     EXPECT_EQ(devsim::macText({0x00, 0x80, 0x92, 0xab, 0x0c, 0xff}), "00-80-92-ab-0c-ff");
     EXPECT_EQ(devsim::ipText({10, 0, 1, 255}), "10.0.1.255");
@@ -209,7 +240,8 @@ TEST(DevsimOptionsTest, UsageNamesEveryOption) {
     for (const char* option :
          {"--udp-port", "--address", "--allow-any-address", "--devices", "--device ",
           "--duplicate-replies", "--wrong-header", "--empty-datagram", "--short-reply",
-          "--long-reply", "--nonzero-byte1", "--silent", "--busy", "--duration", "--help"}) {
+          "--long-reply", "--nonzero-byte1", "--silent", "--busy", "--duration", "--help",
+          "--first-ip", "--http-port", "--restart-time", "--never-back"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -25,6 +25,14 @@ struct DevsimOptions {
     // The UDP side: listen port and address, the devices (generated or from --device) and the
     // fault switches.
     UdpDeviceOptions udp;
+    // --first-ip: the generated devices take consecutive addresses from this one.
+    std::optional<std::array<std::uint8_t, 4>> firstIp;
+    // --http-port: each device whose address lies in 127.0.0.0/8 serves HTTP there at this port
+    // (0 = a free port); empty: no HTTP side.
+    std::optional<std::uint16_t> httpPort;
+    // --restart-time: how long a restart keeps a device away; --never-back: it never comes back.
+    std::chrono::milliseconds restartTime{3000};
+    bool neverBack = false;
     // --duration: end after this long; empty means run until SIGINT or SIGTERM.
     std::optional<std::chrono::milliseconds> duration;
 };

@@ -45,6 +45,7 @@ struct HttpDeviceOptions {
     std::string listenAddress = "127.0.0.1";
     std::uint16_t listenPort = 0;  // 0 picks a free port; see HttpDevice::port()
     HttpFaults faults;
+    bool listenNow = true;  // false: serves nothing until listenAgain()
 };
 
 // The HTTP side of a simulated RX-5, one request per connection, served on a thread of its own.
@@ -58,12 +59,19 @@ public:
     HttpDevice(const HttpDevice&) = delete;
     HttpDevice& operator=(const HttpDevice&) = delete;
 
-    // The port the device listens on; 0 when it could not listen.
+    // The port the device listens on; 0 when it does not listen.
     std::uint16_t port() const;
     // False when the address could not be bound (for example, the port is in use); nothing is
-    // served then, and errorText() says why.
+    // served then, and errorText() says why. Also false after stopListening().
     bool listening() const;
     std::string errorText() const;
+
+    // Thread-safe, also from a route handler: a connect is refused from now on, as by a device
+    // that restarts; a reply already under way still goes out.
+    void stopListening();
+    // Thread-safe, not from a route handler: listens again, on this address and port. False when
+    // it cannot (errorText() says why).
+    bool listenAgain(const std::string& address, std::uint16_t port);
 
     // Thread-safe; replaces an earlier handler for the same method and path.
     void setRoute(const std::string& method, const std::string& path, HttpHandler handler);

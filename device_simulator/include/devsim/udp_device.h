@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct SimulatedDevice {
     std::array<std::uint8_t, 48> deviceData{};  // reply bytes 24-71, returned in a setting
     std::string loginId = "vyx-user";
     std::string password = "qmr-tulvex";
+    bool away = false;  // restarting: answers neither searches nor settings
 };
 
 // Ways a misbehaving device answers. Each switch changes every reply to a search.
@@ -36,6 +38,8 @@ struct UdpDeviceOptions {
     std::string listenAddress = "0.0.0.0";
     std::vector<SimulatedDevice> devices;
     UdpFaults faults;
+    // Called on the device's thread after a setting changed a device, with its new state.
+    std::function<void(const SimulatedDevice&)> onSettingApplied;
 };
 
 // A set of simulated devices sharing one UDP socket, served on a thread of its own.
@@ -58,6 +62,9 @@ public:
 
     // Current state of the devices (a setting changes ip and mask).
     std::vector<SimulatedDevice> devices() const;
+    // Thread-safe: replaces the state of the device with the same MAC (nothing when none has
+    // it), as when a restart gives a device another address or login.
+    void updateDevice(const SimulatedDevice& device);
     // Every setting datagram received, as received, oldest first.
     std::vector<std::vector<std::uint8_t>> receivedSettings() const;
     std::size_t searchRequestsReceived() const;
