@@ -297,9 +297,10 @@ TEST_F(HttpClientTest, SlowPiecesAreAssembled) {
     EXPECT_EQ(outcome.response, lastReply());
 }
 
-TEST_F(HttpClientTest, ResponseOverTheLimitKeepsOnlyReadsThatFit) {
+TEST_F(HttpClientTest, ResponseOverTheLimitKeepsItsStartInOnePiece) {
     // Pieces of 4000 bytes, far enough apart to arrive as one read each: the third would pass
-    // 10239 bytes and is dropped whole, the short last one still fits after the first two.
+    // 10239 bytes and is dropped whole; the short last one would fit after the first two, but
+    // was never adjacent to them and is dropped as well.
     constexpr std::size_t kPiece = 4000;
     setFaults([](devsim::HttpFaults& faults) {
         faults.bodySize = 3 * kPiece;
@@ -310,8 +311,7 @@ TEST_F(HttpClientTest, ResponseOverTheLimitKeepsOnlyReadsThatFit) {
     const std::string reply = lastReply();
     ASSERT_GT(reply.size(), 3 * kPiece);
     ASSERT_LT(reply.size(), 4 * kPiece);
-    const std::string expected = reply.substr(0, 2 * kPiece) + reply.substr(3 * kPiece);
-    ASSERT_LT(expected.size(), vyx_http::kMaxResponseLength);
+    const std::string expected = reply.substr(0, 2 * kPiece);
     EXPECT_EQ(outcome.result, vyx_http::kOk);
     EXPECT_EQ(outcome.responseLength, expected.size());
     EXPECT_EQ(outcome.response, expected);
