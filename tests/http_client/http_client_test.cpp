@@ -13,17 +13,18 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <asio.hpp>
 
 #include "devsim/http_device.h"
 #include "exchange_call.h"
 #include "tests/support/child_process.h"
+#include "tests/support/loopback_peer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using rx5::test::callHttp;
 using rx5::test::CallOutcome;
+using rx5::test::freeTcpPort;
 using rx5::test::getRequest;
 using rx5::test::kUntouchedLength;
 using rx5::test::TempFolder;
@@ -47,13 +48,6 @@ public:
 private:
     fs::path m_previous;
 };
-
-// A loopback port that was free a moment ago: bound to port 0, then released.
-std::uint16_t freeTcpPort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address(kLoopback), 0});
-    return acceptor.local_endpoint().port();
-}
 
 // Debian's own HTTP server serving one folder on loopback at a port the system chose, stopped
 // with the object. Its request log goes to the test's standard error.
