@@ -32,6 +32,7 @@ struct HostileDevice {
     // and how much of it the call must keep at least.
     std::string (*sent)() = nullptr;
     std::size_t minKept = 0;
+    friend void PrintTo(const HostileDevice& device, std::ostream* out) { *out << device.name; }
 };
 
 constexpr const char* kDigits = "0123456789";

@@ -143,6 +143,36 @@ void PeerConnection::holdOpen() {
     drain();
 }
 
+std::unique_ptr<PeerConnection> PeerConnection::acceptFrom(int listener) {
+    while (!m_stopping.load() && Clock::now() < m_deadline) {
+        pollfd entry{listener, POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(kSlice.count())) <= 0) {
+            continue;
+        }
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            return std::make_unique<PeerConnection>(fd, m_stopping);
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PeerConnection> PeerConnection::connectTo(const sockaddr_in& address) {
+    // Tests talk to loopback only, whatever address a client names.
+    if ((ntohl(address.sin_addr.s_addr) >> 24) != 127) {
+        return nullptr;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PeerConnection>(fd, m_stopping);
+}
+
 void PeerConnection::pause(std::chrono::milliseconds duration) {
     const auto end = Clock::now() + duration;
     while (!m_stopping.load() && Clock::now() < end) {

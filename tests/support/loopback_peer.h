@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ public:
     void pause(std::chrono::milliseconds duration);
     // Closes the connection at once.
     void close();
+
+    // A connection taken from another listening socket of the peer (a data connection), or one
+    // the peer makes to a loopback address; null when none comes about in this connection's
+    // time. Both end with the peer like this one.
+    std::unique_ptr<PeerConnection> acceptFrom(int listener);
+    std::unique_ptr<PeerConnection> connectTo(const sockaddr_in& address);
 
 private:
     bool wait(short events);
