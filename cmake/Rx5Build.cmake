@@ -27,6 +27,18 @@ if(RX5_SANITIZE)
     endif()
 endif()
 
+# The fuzz build: clang, every library instrumented for libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer on; the fuzz targets themselves link the fuzzer's main (fuzz/).
+option(RX5_FUZZ "Build the libFuzzer targets of fuzz/ (needs clang)" OFF)
+if(RX5_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "RX5_FUZZ needs clang: use the preset fuzz")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Debian's libasio-dev is the standalone Asio: header only, no Boost.
 find_path(RX5_ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(rx5_asio INTERFACE)

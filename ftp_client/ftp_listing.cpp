@@ -90,6 +90,10 @@ std::optional<ListEntry> parseUnix(std::string_view line) {
         if (line[0] == 'l') {
             name = name.substr(0, name.find(" -> "));
         }
+        // An entry without a name would match the folder itself in a lookup.
+        if (name.empty()) {
+            return std::nullopt;
+        }
         return ListEntry{std::string(name), *size};
     }
     return std::nullopt;

@@ -17,7 +17,7 @@ struct ListEntry {
 
 // One line of a LIST reply, in Unix form ("-rw-r--r-- 1 user group 1024 Dec 16 05:10 a.xml")
 // or DOS form ("12-16-24  05:10AM  1024 a.xml", "<DIR>" for folders, size 0); nullopt for a
-// line that names no entry ("total 8", blank lines, anything else).
+// line that names no entry ("total 8", blank lines, an entry whose name is empty, anything else).
 std::optional<ListEntry> parseListLine(std::string_view line);
 
 // Every entry of a LIST reply, in the server's order; lines end in CRLF or LF.

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -23,58 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDataBufferSize = 64 * 1024;
 constexpr std::size_t kControlChunk = 4096;
-
-// The port of a 227 reply "Entering Passive Mode (h1,h2,h3,h4,p1,p2)"; the address in it is
-// ignored, since servers behind NAT or on several interfaces often name the wrong one.
-std::optional<std::uint16_t> passivePort(std::string_view text) {
-    for (std::size_t start = 0; start < text.size(); ++start) {
-        if (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])) != 0) {
-            continue;
-        }
-        std::array<unsigned, 6> numbers{};
-        const char* cursor = text.data() + start;
-        const char* end = text.data() + text.size();
-        std::size_t parsed = 0;
-        for (; parsed < numbers.size(); ++parsed) {
-            const auto [next, error] = std::from_chars(cursor, end, numbers[parsed]);
-            if (error != std::errc() || numbers[parsed] > 255) {
-                break;
-            }
-            cursor = next;
-            if (parsed + 1 < numbers.size()) {
-                if (cursor == end || *cursor != ',') {
-                    break;
-                }
-                ++cursor;
-            }
-        }
-        if (parsed == numbers.size()) {
-            return static_cast<std::uint16_t>(numbers[4] << 8 | numbers[5]);
-        }
-    }
-    return std::nullopt;
-}
-
-// The folder of a 257 reply: the text between the first quote and its closing quote, with a
-// doubled quote standing for one.
-std::optional<std::string> quotedPath(std::string_view text) {
-    const std::size_t open = text.find('"');
-    if (open == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string path;
-    for (std::size_t i = open + 1; i < text.size(); ++i) {
-        if (text[i] != '"') {
-            path += text[i];
-        } else if (i + 1 < text.size() && text[i + 1] == '"') {
-            path += '"';
-            ++i;
-        } else {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
+// A listing is held whole before it is parsed; a folder of the device lists a few names, and a
+// server that sends more than this is not listing a folder.
+constexpr std::size_t kMaxListing = 8 << 20;
 
 bool positive(int code) {
     return code >= 200 && code < 300;
@@ -158,9 +107,10 @@ std::optional<std::vector<ListEntry>> FtpSession::list() {
     std::string listing;
     for (;;) {
         const auto got = receiveData();
-        if (!got) {
+        if (!got || *got > kMaxListing - listing.size()) {
+            // The transfer's final reply is still due; the session cannot go on without it.
             m_data.reset();
-            return std::nullopt;
+            return dropControl(got ? "listing too long" : m_lastError);
         }
         if (*got == 0) {
             break;
@@ -285,7 +235,7 @@ void FtpSession::close() {
         sendAll(m_control.get(), "QUIT\r\n", m_timeouts.reply);
         m_control.reset();
     }
-    m_controlInput.clear();
+    m_replies.clear();
 }
 
 bool FtpSession::sendCommand(std::string_view verb, std::string_view argument) {
@@ -305,65 +255,52 @@ bool FtpSession::sendCommand(std::string_view verb, std::string_view argument) {
     return sendAll(m_control.get(), line, m_timeouts.reply) || fail(errnoText("control send"));
 }
 
-std::optional<std::string> FtpSession::readLine(Clock::time_point deadline) {
-    for (;;) {
-        const std::size_t end = m_controlInput.find('\n');
-        if (end != std::string::npos) {
-            std::string line = m_controlInput.substr(0, end);
-            m_controlInput.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            return line;
-        }
-        std::array<char, kControlChunk> chunk{};
-        const ssize_t got = receiveSome(m_control.get(), chunk.data(), chunk.size(), deadline);
-        if (got <= 0) {
-            fail(got == 0 ? "connection closed by the server" : errnoText("control receive"));
-            return std::nullopt;
-        }
-        m_controlInput.append(chunk.data(), static_cast<std::size_t>(got));
-    }
-}
-
-// A reply of one line "227 text", or several from "227-text" to the line "227 text".
-std::optional<FtpSession::Reply> FtpSession::readReply() {
+std::optional<FtpReply> FtpSession::readReply() {
     if (!m_control.valid()) {
         fail("not connected");
         return std::nullopt;
     }
     const auto deadline = Clock::now() + m_timeouts.reply;
-    auto first = readLine(deadline);
-    if (!first) {
-        return std::nullopt;
-    }
-    const bool hasCode =
-        first->size() >= 3 && std::all_of(first->begin(), first->begin() + 3, [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) != 0;
-        });
-    if (!hasCode || (first->size() > 3 && (*first)[3] != ' ' && (*first)[3] != '-')) {
-        fail("malformed reply: " + *first);
-        return std::nullopt;
-    }
-    Reply reply{std::stoi(first->substr(0, 3)), *first};
-    if (first->size() > 3 && (*first)[3] == '-') {
-        const std::string code = first->substr(0, 3);
-        for (;;) {
-            auto line = readLine(deadline);
-            if (!line) {
-                return std::nullopt;
-            }
-            reply.text += '\n' + *line;
-            if (line->compare(0, 3, code) == 0 && (line->size() == 3 || (*line)[3] == ' ')) {
+    FtpReply reply;
+    for (;;) {
+        switch (m_replies.next(reply)) {
+            case ReplyReader::Result::Complete:
+                return reply;
+            case ReplyReader::Result::NeedBytes:
                 break;
-            }
+            case ReplyReader::Result::Malformed:
+                return dropControl("malformed reply");
+            case ReplyReader::Result::LineTooLong:
+                return dropControl("reply line too long");
+            case ReplyReader::Result::ReplyTooLong:
+                return dropControl("reply too long");
         }
+        // The deadline is looked at before every read, not only when a read would wait: a
+        // server that sends without pause is held to it too.
+        if (Clock::now() >= deadline) {
+            errno = ETIMEDOUT;
+            return dropControl(errnoText("control receive"));
+        }
+        std::array<char, kControlChunk> chunk;
+        const ssize_t got = receiveSome(m_control.get(), chunk.data(), chunk.size(), deadline);
+        if (got <= 0) {
+            return dropControl(got == 0 ? "connection closed by the server"
+                                        : errnoText("control receive"));
+        }
+        m_replies.append(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
-    return reply;
 }
 
-std::optional<FtpSession::Reply> FtpSession::command(std::string_view verb,
-                                                     std::string_view argument) {
+// Where a reply could not be read the control connection cannot be followed any further: it is
+// closed, so every later command fails at once instead of waiting for a reply of its own.
+std::nullopt_t FtpSession::dropControl(std::string what) {
+    fail(std::move(what));
+    m_control.reset();
+    m_replies.clear();
+    return std::nullopt;
+}
+
+std::optional<FtpReply> FtpSession::command(std::string_view verb, std::string_view argument) {
     if (!sendCommand(verb, argument)) {
         return std::nullopt;
     }
@@ -434,7 +371,7 @@ bool FtpSession::openActive(std::string_view verb, std::string_view argument) {
     while (!m_data.valid()) {
         std::array<pollfd, 2> waits{pollfd{listener.get(), POLLIN, 0},
                                     pollfd{m_control.get(), POLLIN, 0}};
-        const bool lineWaiting = m_controlInput.find('\n') != std::string::npos;
+        const bool lineWaiting = m_replies.lineWaiting();
         const int ready = lineWaiting ? 1 : ::poll(waits.data(), 2, millisecondsLeft(deadline));
         if (ready == 0) {
             return fail("data connection: the server did not connect");
@@ -472,7 +409,7 @@ bool FtpSession::openActive(std::string_view verb, std::string_view argument) {
     return true;
 }
 
-bool FtpSession::expectPreliminary(const std::optional<Reply>& reply) {
+bool FtpSession::expectPreliminary(const std::optional<FtpReply>& reply) {
     if (!reply) {
         return false;
     }

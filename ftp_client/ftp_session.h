@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ftp_listing.h"
+#include "ftp_reply.h"
 #include "unique_fd.h"
 
 namespace ovftp {
@@ -67,28 +68,24 @@ public:
     const std::string& lastError() const { return m_lastError; }
 
 private:
-    struct Reply {
-        int code = 0;
-        std::string text;  // every line, CRLF removed, joined by LF
-    };
     using Clock = std::chrono::steady_clock;
 
     bool fail(std::string what);
     bool sendCommand(std::string_view verb, std::string_view argument);
-    std::optional<Reply> readReply();
-    std::optional<std::string> readLine(Clock::time_point deadline);
-    std::optional<Reply> command(std::string_view verb, std::string_view argument = {});
+    std::optional<FtpReply> readReply();
+    std::nullopt_t dropControl(std::string what);
+    std::optional<FtpReply> command(std::string_view verb, std::string_view argument = {});
     bool openData(std::string_view verb, std::string_view argument);
     bool openPassive(std::string_view verb, std::string_view argument);
     bool openActive(std::string_view verb, std::string_view argument);
-    bool expectPreliminary(const std::optional<Reply>& reply);
+    bool expectPreliminary(const std::optional<FtpReply>& reply);
     std::optional<std::size_t> receiveData();
     bool flushData();
 
     FtpTimeouts m_timeouts;
     bool m_passive = false;
     UniqueFd m_control;
-    std::string m_controlInput;  // received control bytes not yet taken as lines
+    ReplyReader m_replies;  // control bytes received and not yet taken as replies
     UniqueFd m_data;
     TransferType m_type = TransferType::Binary;
     std::vector<char> m_dataInput;  // received data bytes [m_dataBegin, m_dataEnd) not yet read

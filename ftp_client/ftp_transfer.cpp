@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -32,6 +33,9 @@ constexpr std::uint16_t kDefaultFtpPort = 21;
 // A download's buffer is reserved up to this size from the listed size; beyond it grows with
 // the bytes that really arrive, so a wrong listing cannot claim the memory.
 constexpr std::uint64_t kReserveLimit = 64 << 20;
+// The largest listed size whose block count the status entry's 32-bit counters hold.
+constexpr std::uint64_t kMaxListedSize =
+    std::uint64_t{std::numeric_limits<std::uint32_t>::max()} * kBlockSize;
 
 constexpr std::uint32_t kTypeAscii = 1;
 constexpr std::uint32_t kTypeBinary = 2;
@@ -222,13 +226,13 @@ bool makeTemporaryCopy(const FtpTransferState& state, const TemporaryFile& tempo
 // Takes the host's status entry and logs in, then puts the remote name into the server's form
 // where the mode asks for it; a result code on failure.
 std::optional<int> connect(Direction direction, FtpTransferState& state,
-                           std::optional<StatusLease>& lease) {
+                           const FtpTimeouts& timeouts, std::optional<StatusLease>& lease) {
     const StatusTable::Take taken = statusTable().take(state.host);
     if (taken.outcome == StatusTable::Outcome::Busy) {
         return kHostBusy;
     }
     lease.emplace(taken.entry);
-    if (!state.connection.emplace().open(loginOf(state))) {
+    if (!state.connection.emplace(timeouts).open(loginOf(state))) {
         return kConnectFailed;
     }
     if (remoteNameConverted(direction, state.conversionMode)) {
@@ -289,6 +293,11 @@ int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_
         received.resize(at + *got);
         entry.totalBlocks = blocks;
         entry.blocksDone = i + 1;
+        // A short block means the data connection has ended: the listed size only sizes the
+        // progress and never drives reads past the end of the file.
+        if (*got < wanted) {
+            break;
+        }
     }
     // A transfer stopped early is answered with an error, which changes nothing here.
     session.closeFile();
@@ -300,7 +309,9 @@ int download(FtpTransferState& state, FtpSession& session, const StatusLease& le
         return kLocalFileFailed;
     }
     const auto size = lookUpRemoteFile(session, state.remotePath);
-    if (!size) {
+    // A size whose block count would not fit the counters is refused like a missing file,
+    // before anything is read or written.
+    if (!size || *size > kMaxListedSize) {
         return kRemoteFailed;
     }
     if (!session.openFile(state.remotePath, FileDirection::Retrieve, typeOf(state))) {
@@ -322,9 +333,9 @@ int download(FtpTransferState& state, FtpSession& session, const StatusLease& le
 
 // Takes the host's status entry, logs in and moves the file; the entry is released on every way
 // out, before the connection closes.
-int transfer(Direction direction, FtpTransferState& state) {
+int transfer(Direction direction, FtpTransferState& state, const FtpTimeouts& timeouts) {
     std::optional<StatusLease> lease;
-    if (const auto failed = connect(direction, state, lease)) {
+    if (const auto failed = connect(direction, state, timeouts, lease)) {
         return *failed;
     }
     FtpSession& session = *state.connection;
@@ -334,7 +345,7 @@ int transfer(Direction direction, FtpTransferState& state) {
 
 }  // namespace
 
-int runTransfer(Direction direction, const TransferRequest& request) {
+int runTransfer(Direction direction, const TransferRequest& request, const FtpTimeouts& timeouts) {
     if (!t_state) {
         try {
             t_state = std::make_unique<FtpTransferState>();
@@ -363,7 +374,7 @@ int runTransfer(Direction direction, const TransferRequest& request) {
         state.localPath = std::move(localPath);
         state.remotePath = std::move(remotePath);
         state.passive = request.passive;
-        result = transfer(direction, state);
+        result = transfer(direction, state, timeouts);
     } catch (const std::exception&) {
         // Only memory running out throws here.
         result = kNoTransferState;

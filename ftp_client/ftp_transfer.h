@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ftp_session.h"
+
 namespace ovftp {
 
 enum class Direction { Upload, Download };
@@ -19,7 +21,9 @@ struct TransferRequest {
     int conversionMode;
 };
 
-// One upload or download on the calling thread; a result code of OvFtpClientS.h.
-int runTransfer(Direction direction, const TransferRequest& request);
+// One upload or download on the calling thread, every wait of its FTP session bounded by the
+// timeouts; a result code of OvFtpClientS.h.
+int runTransfer(Direction direction, const TransferRequest& request,
+                const FtpTimeouts& timeouts = {});
 
 }  // namespace ovftp

@@ -113,11 +113,15 @@ private:
             end(kReceiveError);
             return;
         }
-        // A read that no longer fits is dropped whole; a later, smaller one may still fit.
+        // A read that no longer fits is dropped whole, and so is every read after it: the
+        // response stays the bytes received in a row from its start, never two pieces that
+        // were not adjacent. Reading goes on until the close or the time-out ends the exchange.
         const auto kept = static_cast<std::size_t>(m_state.kept);
-        if (kept + count < kBufferSize) {
+        if (!m_dropping && kept + count < kBufferSize) {
             std::memcpy(m_state.response.data() + kept, m_read.data(), count);
             m_state.kept = static_cast<std::int32_t>(kept + count);
+        } else {
+            m_dropping = true;
         }
         readNext();
     }
@@ -138,6 +142,7 @@ private:
     HttpExchangeState& m_state;
     std::array<char, kBufferSize> m_read;  // one read, appended or dropped whole
     bool m_ended = false;
+    bool m_dropping = false;  // a read was dropped: nothing more is appended
     int m_result = kOk;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test in the
-# default (Debug) build and in the AddressSanitizer build, and the threaded tests in the
-# ThreadSanitizer build.
+# default (Debug) build and in the AddressSanitizer build, the threaded tests in the
+# ThreadSanitizer build, and each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,3 +46,7 @@ if [[ -n "$threaded_targets" ]]; then
     echo "== tsan tests"
     ctest --preset tsan -j "$jobs" -L threaded
 fi
+
+# Every fuzz target for 20 seconds (scripts/fuzz.sh runs them longer on demand).
+echo "== fuzz"
+scripts/fuzz.sh 20

@@ -19,8 +19,10 @@
 //   4  content EUC-JP to Shift_JIS; on download the remote name goes to EUC-JP
 // Upload converts the data before it is sent, download after it was received.
 //
-// Time limits: connecting 15 s; each reply of the server 30 s; each wait of the data connection
-// (connecting, or moving the next bytes) 30 s.
+// Time limits: connecting 15 s; each reply of the server 30 s, however it sends; each wait of the
+// data connection (connecting, or moving the next bytes) 30 s. A reply line over 4 KiB, a reply
+// over 64 KiB or a listing over 8 MiB fails the call like a reply that never came. Data
+// connections go to the control connection's peer, whatever address a 227 reply names.
 
 #ifdef __cplusplus
 // Result codes of OvFtpClient_SendD and OvFtpClient_GetD (C callers use the numbers).
@@ -35,7 +37,8 @@ inline constexpr int kConnectFailed = -2;
 // download, could not be written.
 inline constexpr int kLocalFileFailed = -3;
 // The remote folder could not be entered (upload), the remote file is not in its folder's
-// listing (download), or opening, reading, writing or closing the remote file failed.
+// listing or is listed with more than 4294967295 blocks (download), or opening, reading, writing
+// or closing the remote file failed.
 inline constexpr int kRemoteFailed = -4;
 // The temporary copy could not be made: the copy failed, or the file is empty in ASCII.
 inline constexpr int kTemporaryCopyFailed = -5;
@@ -71,7 +74,8 @@ OVFTPCLIENTS_EXPORT int OvFtpClient_SendD(const char* host, const char* user, co
 
 // Downloads remotePath from the server to localPath (created, or emptied and rewritten). The
 // remote file is found in its folder's listing ignoring letter case, which gives its size, and
-// is then fetched under the path as given. Arguments as for OvFtpClient_SendD, except that
+// is then fetched under the path as given, up to that size or until the server ends the data
+// connection, whichever comes first. Arguments as for OvFtpClient_SendD, except that
 // passive is any nonzero value for passive mode. An empty remote file fails with -5 in ASCII,
 // after the local file was written empty.
 OVFTPCLIENTS_EXPORT int OvFtpClient_GetD(const char* host, const char* user, const char* password,

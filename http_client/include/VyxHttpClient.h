@@ -41,7 +41,9 @@ extern "C" {
 //              success, without a terminating zero: pass a zero-filled 10240-byte buffer to
 //              get a terminated text.
 // response_len out: set to 0 once the arguments are accepted and the thread's record exists;
-//              on success the number of response bytes copied (at most 10239).
+//              on success the number of response bytes copied (at most 10239). A longer
+//              response is cut where a read no longer fits: what is copied (and judged) is
+//              always its start as received, never later bytes joined onto it.
 // timeout      seconds to wait for the end of the response once connected, 0 to 20. When it
 //              expires the exchange ends as if the device had closed, so a device that keeps
 //              the connection open after its reply still gives 0.

@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines that name nothing.
         LineCase{"total 8", std::nullopt}, LineCase{"", std::nullopt},
         LineCase{"-rw-r--r-- 1 owner group big Dec 16 05:10 a.xml", std::nullopt},
-        LineCase{"12-16-24  05:10AM  1024", std::nullopt}));
+        LineCase{"12-16-24  05:10AM  1024", std::nullopt},
+        // Entries without a name: a link whose name is empty, a line ending after the time.
+        LineCase{"lrwxrwxrwx 1 u g 7 Feb 2 12:00  -> t", std::nullopt},
+        LineCase{"-rw-r--r-- 1 u g 7 Feb 2 12:00 ", std::nullopt}));
 
 TEST(FtpListing, SplitsCrlfAndLfLinesInServerOrder) {
     const std::string listing =

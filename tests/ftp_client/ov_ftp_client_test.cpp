@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +19,7 @@
 #include "tests/ftp_client/library_test.h"
 #include "tests/support/child_process.h"
 #include "tests/support/iconv_oracle.h"
+#include "tests/support/loopback_peer.h"
 #include "tests/support/pyftpdlib_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -37,22 +35,10 @@ using ovftp::kOk;
 using ovftp::kRemoteFailed;
 using ovftp::kTemporaryCopyFailed;
 using test::CallOptions;
+using test::freeTcpPort;
 using test::FtpPeer;
 using test::readFile;
 using test::writeFile;
-
-// A port nothing listens on: a call that gets past its argument checks fails with -2 at once.
-std::uint16_t closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The simulated device and pyftpdlib for the whole suite.
 class OvFtpClientTest : public test::LibraryTest {
@@ -123,7 +109,7 @@ class OvFtpClientArguments : public OvFtpClientTest,
 // Every rejection comes before any connection; what passes the checks meets a closed port.
 TEST_P(OvFtpClientArguments, AreCheckedFirst) {
     const RejectedCall& call = GetParam();
-    const std::uint16_t port = closedPort();
+    const std::uint16_t port = freeTcpPort();
     EXPECT_EQ(OvFtpClient_SendD(call.host, call.user, "", port, call.binary, call.local,
                                 call.remote, call.passive, call.mode),
               call.sendResult);
@@ -174,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OvFtpClientTest, PasswordOfMoreThan31BytesIsRejected) {
     const std::string password(32, 'p');
     EXPECT_EQ(
-        OvFtpClient_SendD("127.0.0.1", "u", password.c_str(), closedPort(), 1, "/l", "/r", 1, 0),
+        OvFtpClient_SendD("127.0.0.1", "u", password.c_str(), freeTcpPort(), 1, "/l", "/r", 1, 0),
         kBadArgument);
 }
 
@@ -210,7 +196,7 @@ TEST_F(OvFtpClientTest, WrongLoginAndClosedPortFailToConnect) {
     wrong.password = "wrong";
     writeFile(local("login.bin"), "x");
     EXPECT_EQ(test::upload(wrong, local("login.bin"), "C:/www/login.bin"), kConnectFailed);
-    wrong.port = closedPort();
+    wrong.port = freeTcpPort();
     EXPECT_EQ(test::download(wrong, "C:/www/login.bin", local("login.bin")), kConnectFailed);
 }
 

@@ -13,17 +13,18 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <asio.hpp>
 
 #include "devsim/http_device.h"
 #include "exchange_call.h"
 #include "tests/support/child_process.h"
+#include "tests/support/loopback_peer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using rx5::test::callHttp;
 using rx5::test::CallOutcome;
+using rx5::test::freeTcpPort;
 using rx5::test::getRequest;
 using rx5::test::kUntouchedLength;
 using rx5::test::TempFolder;
@@ -47,13 +48,6 @@ public:
 private:
     fs::path m_previous;
 };
-
-// A loopback port that was free a moment ago: bound to port 0, then released.
-std::uint16_t freeTcpPort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address(kLoopback), 0});
-    return acceptor.local_endpoint().port();
-}
 
 // Debian's own HTTP server serving one folder on loopback at a port the system chose, stopped
 // with the object. Its request log goes to the test's standard error.
@@ -297,9 +291,10 @@ TEST_F(HttpClientTest, SlowPiecesAreAssembled) {
     EXPECT_EQ(outcome.response, lastReply());
 }
 
-TEST_F(HttpClientTest, ResponseOverTheLimitKeepsOnlyReadsThatFit) {
+TEST_F(HttpClientTest, ResponseOverTheLimitKeepsItsStartInOnePiece) {
     // Pieces of 4000 bytes, far enough apart to arrive as one read each: the third would pass
-    // 10239 bytes and is dropped whole, the short last one still fits after the first two.
+    // 10239 bytes and is dropped whole; the short last one would fit after the first two, but
+    // was never adjacent to them and is dropped as well.
     constexpr std::size_t kPiece = 4000;
     setFaults([](devsim::HttpFaults& faults) {
         faults.bodySize = 3 * kPiece;
@@ -310,8 +305,7 @@ TEST_F(HttpClientTest, ResponseOverTheLimitKeepsOnlyReadsThatFit) {
     const std::string reply = lastReply();
     ASSERT_GT(reply.size(), 3 * kPiece);
     ASSERT_LT(reply.size(), 4 * kPiece);
-    const std::string expected = reply.substr(0, 2 * kPiece) + reply.substr(3 * kPiece);
-    ASSERT_LT(expected.size(), vyx_http::kMaxResponseLength);
+    const std::string expected = reply.substr(0, 2 * kPiece);
     EXPECT_EQ(outcome.result, vyx_http::kOk);
     EXPECT_EQ(outcome.responseLength, expected.size());
     EXPECT_EQ(outcome.response, expected);
