@@ -22,6 +22,8 @@ public:
 
     int run() {
         m_state.connectionState = 0;
+        // A loop that ran out of work earlier is stopped until it is restarted.
+        m_state.eventLoop->context.restart();
         startConnection();
         m_state.eventLoop->context.run();
         return m_result;
@@ -146,29 +148,39 @@ private:
     int m_result = kOk;
 };
 
-// The loop and socket exist only for one call; they are gone whatever way the call ends.
+// The socket exists only for one call; the loop stays for the thread's next call, unless the
+// call ended in an exception, which may have left handlers of this call queued in it.
 class CallScope final {
 public:
     explicit CallScope(HttpExchangeState& state) : m_state(state) {}
     ~CallScope() {
         m_state.socket.reset();
-        m_state.eventLoop.reset();
+        if (!m_completed) {
+            m_state.eventLoop.reset();
+        }
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
+    void completed() { m_completed = true; }
+
 private:
     HttpExchangeState& m_state;
+    bool m_completed = false;
 };
 
 }  // namespace
 
 int runExchange(HttpExchangeState& state) {
-    const CallScope scope(state);
+    CallScope scope(state);
     try {
-        state.eventLoop.emplace();
+        if (!state.eventLoop) {
+            state.eventLoop.emplace();
+        }
         Exchange exchange(state);
-        return exchange.run();
+        const int result = exchange.run();
+        scope.completed();
+        return result;
     } catch (const std::exception&) {
         return kInternalError;
     }
