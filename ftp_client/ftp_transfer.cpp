@@ -303,27 +303,36 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
     if (!session.openFile(state.remotePath, FileDirection::Store, typeOf(state))) {
         return kRemoteFailed;
     }
-    // Blocks are read a chunk at a time; a chunk holds whole blocks.
+    // Blocks are counted as they are taken, and read and sent a chunk at a time: a system call
+    // per block would cost more than the transfer itself. The remote file holds every block
+    // counted, also when a cancel request stops the loop.
     std::vector<char> chunk(kChunkSize);
-    std::string_view unsent;
-    std::uint64_t offset = 0;
-    const std::uint32_t blocks = blockCount(source.size);
-    for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
-        if (unsent.empty()) {
-            const auto length =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, source.size - offset));
-            if (!readFully(source.descriptor(), std::span(chunk).first(length), offset)) {
-                return source.readFailure;
-            }
-            offset += length;
-            unsent = std::string_view(chunk.data(), length);
+    std::uint64_t counted = 0;
+    std::uint64_t sent = 0;
+    const auto send = [&]() -> int {
+        const auto bytes = std::span(chunk).first(static_cast<std::size_t>(counted - sent));
+        if (!readFully(source.descriptor(), bytes, sent)) {
+            return source.readFailure;
         }
-        if (!session.writeBlock(unsent.substr(0, kBlockSize))) {
+        if (!session.writeBlock(std::string_view(bytes.data(), bytes.size()))) {
             return kRemoteFailed;
         }
-        unsent.remove_prefix(std::min(kBlockSize, unsent.size()));
+        sent = counted;
+        return kOk;
+    };
+    const std::uint32_t blocks = blockCount(source.size);
+    for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
+        counted = std::min<std::uint64_t>(source.size, counted + kBlockSize);
         entry->totalBlocks = blocks;
         entry->blocksDone = i + 1;
+        if (counted - sent == kChunkSize) {
+            if (const int result = send(); result != kOk) {
+                return result;
+            }
+        }
+    }
+    if (const int result = send(); result != kOk) {
+        return result;
     }
     return session.closeFile() ? kOk : kRemoteFailed;
 }

@@ -11,7 +11,8 @@ namespace {
 // Three significant digits at most, never an exponent.
 std::string valueText(double value) {
     const double size = value < 0 ? -value : value;
-    const int decimals = size >= 100 ? 0 : size >= 10 ? 1 : 2;
+    const bool whole = value == static_cast<double>(static_cast<long long>(value));
+    const int decimals = whole || size >= 100 ? 0 : size >= 10 ? 1 : 2;
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
