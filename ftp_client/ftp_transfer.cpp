@@ -212,6 +212,17 @@ struct UploadSource {
     int descriptor() const { return copy ? copy->descriptor() : file.get(); }
 };
 
+// The conversion of the content as it passes in pieces: the mode's in ASCII, none in binary or
+// in mode 0.
+std::optional<StreamConversion> contentStream(const FtpTransferState& state) {
+    const TextConversion* conversion =
+        state.transferType == kTypeAscii ? contentConversion(state.conversionMode) : nullptr;
+    if (conversion == nullptr) {
+        return std::nullopt;
+    }
+    return std::optional<StreamConversion>(std::in_place, *conversion);
+}
+
 // The temporary copy of the local file: in ASCII converted by the mode, and an empty local file
 // fails; read and written in chunks, so only one chunk and its converted form are in memory.
 int makeTemporaryCopy(const FtpTransferState& state, UploadSource& source) {
@@ -220,12 +231,7 @@ int makeTemporaryCopy(const FtpTransferState& state, UploadSource& source) {
     if (!copy.valid() || !local.valid()) {
         return kTemporaryCopyFailed;
     }
-    const TextConversion* conversion =
-        state.transferType == kTypeAscii ? contentConversion(state.conversionMode) : nullptr;
-    std::optional<StreamConversion> converted;
-    if (conversion != nullptr) {
-        converted.emplace(*conversion);
-    }
+    std::optional<StreamConversion> converted = contentStream(state);
     std::vector<char> chunk(kChunkSize);
     std::uint64_t read = 0;
     for (;;) {
@@ -342,12 +348,7 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
 std::variant<std::uint64_t, int> receiveFile(const FtpTransferState& state, FtpSession& session,
                                              std::uint64_t size, FtpStatusEntry& entry,
                                              const DownloadTarget& target) {
-    const TextConversion* conversion =
-        state.transferType == kTypeAscii ? contentConversion(state.conversionMode) : nullptr;
-    std::optional<StreamConversion> converted;
-    if (conversion != nullptr) {
-        converted.emplace(*conversion);
-    }
+    std::optional<StreamConversion> converted = contentStream(state);
     std::vector<char> chunk(kChunkSize);
     std::size_t filled = 0;
     const auto flush = [&] {
