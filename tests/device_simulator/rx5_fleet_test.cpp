@@ -70,7 +70,8 @@ std::optional<std::string> whoIsAt(const std::string& address, std::uint16_t por
     if (!response) {
         return std::nullopt;
     }
-    return response->substr(response->find("\r\n\r\n") + 4);
+    const auto body = response->find("\r\n\r\n");
+    return body == std::string::npos ? *response : response->substr(body + 4);
 }
 
 class Rx5FleetTest : public ::testing::Test {
