@@ -77,8 +77,6 @@ public:
     // The result of OvFtpClient_SendD once the upload has run; nothing before.
     std::optional<int> uploadResult() const;
 
-    const UpdateInputs& inputs() const { return m_inputs; }
-
 private:
     enum class RebootEnd { Answered, TimedOut, PollsRanOut };
 
