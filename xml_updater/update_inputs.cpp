@@ -10,23 +10,26 @@ namespace rx5::xmlupdate {
 
 namespace {
 
-// A device text in CP932, or the message that refuses it.
-struct DeviceText {
-    std::optional<std::string> bytes;
-    std::string_view problem;
+// One entry's checks: the text must have a CP932 form whose bytes fit the limit.
+struct EntryRule {
+    std::string EntryTexts::*typed;
+    std::string UpdateInputs::*taken;
+    std::string_view notStorable;
+    std::size_t maxLength;
+    std::string_view tooLong;
 };
 
-DeviceText entryText(const std::string& typed, std::string_view notStorable, std::size_t maxLength,
-                     std::string_view tooLong) {
-    auto bytes = utf8ToCp932(typed);
-    if (!bytes) {
-        return {std::nullopt, notStorable};
-    }
-    if (bytes->size() > maxLength) {
-        return {std::nullopt, tooLong};
-    }
-    return {std::move(bytes), {}};
-}
+constexpr EntryRule kEntryRules[] = {
+    {&EntryTexts::address, &UpdateInputs::address,
+     "The Address contains a character that cannot be sent.", kMaxAddressLength,
+     "Too many characters in Address."},
+    {&EntryTexts::loginId, &UpdateInputs::loginId,
+     "The Login ID contains a character that the device cannot store.", kMaxLoginLength,
+     "Too many characters in Login ID."},
+    {&EntryTexts::password, &UpdateInputs::password,
+     "The Password contains a character that the device cannot store.", kMaxLoginLength,
+     "Too many characters in Password."},
+};
 
 // The file's path and name as the libraries take them, or the message that refuses them.
 std::string_view takeOverFile(const std::string& chosenFile, UpdateInputs& inputs) {
@@ -63,32 +66,20 @@ std::optional<UpdateInputs> prepareUpdate(const std::string& chosenFile, const E
         return refuse("XML File Format Error.");
     }
 
-    auto address =
-        entryText(entries.address, "The Address contains a character that cannot be sent.",
-                  kMaxAddressLength, "Too many characters in Address.");
-    if (!address.bytes) {
-        return refuse(address.problem);
+    for (const EntryRule& rule : kEntryRules) {
+        const auto bytes = utf8ToCp932(entries.*rule.typed);
+        if (!bytes) {
+            return refuse(rule.notStorable);
+        }
+        if (bytes->size() > rule.maxLength) {
+            return refuse(rule.tooLong);
+        }
+        // The address is also the FTP transfer's name in the library's status table.
+        if (rule.taken == &UpdateInputs::address && bytes->size() > kMaxFtpHostLength) {
+            return refuse("The Address is too long for the FTP transfer (at most 63 characters).");
+        }
+        inputs.*rule.taken = *bytes;
     }
-    if (address.bytes->size() > kMaxFtpHostLength) {
-        return refuse("The Address is too long for the FTP transfer (at most 63 characters).");
-    }
-    inputs.address = std::move(*address.bytes);
-
-    auto loginId = entryText(entries.loginId,
-                             "The Login ID contains a character that the device cannot store.",
-                             kMaxLoginLength, "Too many characters in Login ID.");
-    if (!loginId.bytes) {
-        return refuse(loginId.problem);
-    }
-    inputs.loginId = std::move(*loginId.bytes);
-
-    auto password = entryText(entries.password,
-                              "The Password contains a character that the device cannot store.",
-                              kMaxLoginLength, "Too many characters in Password.");
-    if (!password.bytes) {
-        return refuse(password.problem);
-    }
-    inputs.password = std::move(*password.bytes);
 
     inputs.httpPort = ports.httpPort;
     inputs.ftpPort = ports.ftpPort;

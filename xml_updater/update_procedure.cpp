@@ -199,27 +199,26 @@ void UpdateProcedure::endWith(const std::string& status, const std::string& box,
 }
 
 void UpdateProcedure::FinishUpdate(FinishForm form) {
-    m_window.setStatusLine(processing(6));
-    if (SendSystemCommand(SystemCommand::FtpPortOff, 1) != 0) {
-        ReportFailure("Processing(6) Error.");
-        endWith(kUpdateError, kUpdateError, PromptIcon::Warning);
-        return;
-    }
-
-    m_calls.sleep(m_timings.stepPause);
-    m_window.setStatusLine(processing(7));
-    if (SendSystemCommand(SystemCommand::DeviceCodeBack, 1) != 0) {
-        ReportFailure("Processing(7) Error.");
-        endWith(kUpdateError, kUpdateError, PromptIcon::Warning);
-        return;
-    }
-
-    m_calls.sleep(m_timings.stepPause);
-    m_window.setStatusLine(kRestarting);
-    if (SendSystemCommand(SystemCommand::Restart, 1) != 0) {
-        ReportFailure("Restart Command Error.");
-        endWith(kUpdateError, kUpdateError, PromptIcon::Warning);
-        return;
+    struct Step {
+        std::string status;
+        SystemCommand command;
+        const char* failure;
+    };
+    const Step steps[] = {
+        {processing(6), SystemCommand::FtpPortOff, "Processing(6) Error."},
+        {processing(7), SystemCommand::DeviceCodeBack, "Processing(7) Error."},
+        {kRestarting, SystemCommand::Restart, "Restart Command Error."},
+    };
+    for (const Step& step : steps) {
+        if (&step != steps) {
+            m_calls.sleep(m_timings.stepPause);
+        }
+        m_window.setStatusLine(step.status);
+        if (SendSystemCommand(step.command, 1) != 0) {
+            ReportFailure(step.failure);
+            endWith(kUpdateError, kUpdateError, PromptIcon::Warning);
+            return;
+        }
     }
 
     switch (waitForReboot()) {
