@@ -15,14 +15,19 @@
 
 namespace rx5::xmlupdate {
 
-// What the procedure needs of the updater window. The procedure calls these from its worker
-// thread (the upload request included) and, through statusTimerTick, from the window's thread.
-class UpdateWindow {
+// The lines and the button an update reports on.
+class UpdateDisplay {
 public:
-    virtual ~UpdateWindow() = default;
+    virtual ~UpdateDisplay() = default;
     virtual void setStatusLine(const std::string& text) = 0;
     virtual void setMessageLine(const std::string& text) = 0;
     virtual void enableUpdateButton() = 0;
+};
+
+// What the procedure needs of the updater window. The procedure calls these from its worker
+// thread (the upload request included) and, through statusTimerTick, from the window's thread.
+class UpdateWindow : public UpdateDisplay {
+public:
     // The repeating 1-second status timer; each tick calls UpdateProcedure::statusTimerTick.
     virtual void startStatusTimer() = 0;
     virtual void stopStatusTimer() = 0;
@@ -52,6 +57,7 @@ struct UpdateTimings {
     std::chrono::milliseconds pollPause{1000};     // between two polls
     int maxPolls = 60;
     std::chrono::milliseconds rebootLimit{60000};  // from the first poll on
+    std::chrono::milliseconds statusTick{1000};    // the window's status timer
 };
 
 // Seconds each device command may take to answer once connected.
