@@ -267,6 +267,16 @@ constexpr std::array kValueOptions{
                     state.options.system.faults.retValue = negative ? -value : value;
                     return std::nullopt;
                 }},
+    ValueOption{"--ftp-block-delay", "--ftp-block-delay needs a number of seconds",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto delay = parseDuration(text);
+                    if (!delay) {
+                        return "--ftp-block-delay: not a positive number of seconds: " +
+                               quoted(text);
+                    }
+                    state.options.system.faults.ftpBlockDelay = *delay;
+                    return std::nullopt;
+                }},
     ValueOption{"--duration", "--duration needs a number of seconds",
                 [](std::string_view text, ParseState& state) -> std::optional<std::string> {
                     const auto duration = parseDuration(text);
@@ -382,6 +392,7 @@ std::string devsimUsage() {
            "  --system-ret N        every /system.wcr command is answered RX5_Ret(N) and not\n"
            "                        carried out (N from -99 to 999)\n"
            "  --refuse-ftp          the FTP server never comes up\n"
+           "  --ftp-block-delay SECONDS  a slow FTP server: a pause before each 1024-byte block\n"
            "\n"
            "Faults (each changes every reply):\n"
            "  --duplicate-replies   each search reply is sent twice\n"

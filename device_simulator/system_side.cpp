@@ -153,6 +153,7 @@ void SystemSide::placeFtp(Rx5Device& device) {
     ftp.user = parameterValue(state.parameters, "login_id");
     ftp.password = parameterValue(state.parameters, "login_passwd");
     ftp.root = m_options.root / deviceFolderName(state.identity);
+    ftp.faults.blockDelay = m_faults.ftpBlockDelay;
     m_ftp[&device] = std::make_unique<FtpDevice>(std::move(ftp));
 }
 

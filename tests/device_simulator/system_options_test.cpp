@@ -15,9 +15,9 @@ TEST(SystemOptionsTest, FtpSideAndFaultSwitches) {
     EXPECT_FALSE(plain.options.system.faults.retValue);
     EXPECT_FALSE(plain.options.system.faults.refuseFtp);
 
-    const auto result =
-        devsim::parseDevsimOptions({"--ftp-port", "2121", "--disk-folder=/tmp/d",
-                                    "--wrong-device-code", "--system-ret", "-99", "--refuse-ftp"});
+    const auto result = devsim::parseDevsimOptions({"--ftp-port", "2121", "--disk-folder=/tmp/d",
+                                                    "--wrong-device-code", "--system-ret", "-99",
+                                                    "--refuse-ftp", "--ftp-block-delay", "0.05"});
     ASSERT_TRUE(result.ok) << result.error;
     const auto& system = result.options.system;
     EXPECT_EQ(system.ftpPort, 2121);
@@ -25,6 +25,7 @@ TEST(SystemOptionsTest, FtpSideAndFaultSwitches) {
     EXPECT_TRUE(system.faults.wrongDeviceCode);
     EXPECT_EQ(system.faults.retValue, -99);
     EXPECT_TRUE(system.faults.refuseFtp);
+    EXPECT_EQ(system.faults.ftpBlockDelay.count(), 50);
     EXPECT_EQ(devsim::parseDevsimOptions({"--system-ret", "999"}).options.system.faults.retValue,
               999);
 
@@ -32,7 +33,7 @@ TEST(SystemOptionsTest, FtpSideAndFaultSwitches) {
         {{"--ftp-port", "65536"}, "65536"},   {{"--ftp-port"}, "--ftp-port"},
         {{"--disk-folder"}, "--disk-folder"}, {{"--system-ret", "-100"}, "-100"},
         {{"--system-ret", "1000"}, "1000"},   {{"--system-ret", "x"}, "\"x\""},
-        {{"--refuse-ftp=1"}, "--refuse-ftp"},
+        {{"--refuse-ftp=1"}, "--refuse-ftp"}, {{"--ftp-block-delay", "0"}, "--ftp-block-delay"},
     };
     for (const auto& [args, errorPart] : bad) {
         const auto parsed = devsim::parseDevsimOptions(args);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,8 @@ struct SystemFaults {
     // Every command is answered with this result and not carried out.
     std::optional<int> retValue;
     bool refuseFtp = false;  // the FTP server never comes up, whatever svr_ftp_port says
+    // A slow FTP server: this pause before every 1024-byte block of a transfer.
+    std::chrono::milliseconds ftpBlockDelay{0};
 };
 
 struct SystemSideOptions {
