@@ -2,6 +2,8 @@
 // XML-UPDATE is pressed, a whole update against the simulated device, and closing while an
 // update runs.
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -260,14 +262,17 @@ TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
         return -2;
     };
     m_options.ftpStatus = [](const char* host, int* total, int* done) {
-        *total = std::string(host) == "10.0.0.7" ? 10 : 0;
+        *total = std::string(host) == "127.0.0.10" ? 10 : 0;
         *done = *total == 10 ? 4 : 0;
     };
     m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
     const auto dialog = open();
-    dialog->addressEntry().setText(QStringLiteral("10.0.0.7"));
+    dialog->addressEntry().setText(QStringLiteral("127.0.0.10"));
+    dialog->loginIdEntry().setText(QStringLiteral("vyx-user"));
+    dialog->passwordEntry().setText(QStringLiteral("qmr-tulvex"));
     // Seen from inside the upload, where the window thread waits for the transfer.
     std::optional<std::tuple<bool, int, int, std::string>> during;
+    QImage picture;
     QTimer look;
     look.setInterval(50);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -275,6 +280,7 @@ TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
             during.emplace(dialog->progressBar().isVisible(), dialog->progressBar().maximum(),
                            dialog->progressBar().value(),
                            dialog->statusLine().text().toStdString());
+            picture = dialog->grab().toImage();
         }
     });
     look.start();
@@ -285,6 +291,12 @@ TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
     EXPECT_EQ(m_prompter.texts(),
               (Texts{"Firm Sending Error(Connection Error)", "Update completed."}));
     EXPECT_EQ(dialog->statusLine().text(), "Update completed.");
+    // The window during an update; RX5_SCREENSHOT_DIR=docs keeps it for the README.
+    QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        folder = QString::fromStdString(m_folder.path().string());
+    }
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("rx5xmlupdate.png"))));
 }
 
 // The window as a user drives it, against a simulated device over loopback HTTP and FTP.
