@@ -255,6 +255,33 @@ TEST_F(UpdateWindowTest, CloseIsRefusedWhileAnUpdateRuns) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// The program never closes during an update; should its window still go away, the worker goes
+// on to the end of the finishing steps without touching it.
+TEST_F(UpdateWindowTest, WorkerOutlivingTheWindowFinishesWithoutIt) {
+    std::atomic<bool> answer{false};
+    m_options.calls.http = [&](const char* host, std::uint16_t port, const char* request,
+                               std::uint16_t length, char* reply, std::uint16_t& replyLength,
+                               std::uint16_t timeout) {
+        for (int wait = 0; wait < 500 && !answer; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ++m_httpCalls;
+        return answeringDevice(host, port, request, length, reply, replyLength, timeout);
+    };
+    m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
+    auto dialog = open();
+    QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog->updateRunning());
+    dialog.reset();
+    answer = true;
+    // Inquiry, FTP on, mark, restart, poll, MODE 1, FTP off, code back, restart, poll; the
+    // upload, which needs the window, is left out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_httpCalls == 10; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(m_httpCalls, 10);
+    EXPECT_TRUE(m_prompter.texts().empty());
+}
+
 TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
     m_options.calls.ftpSend = [](const char*, const char*, const char*, unsigned short, int,
                                  const char*, const char*, int, int) {
