@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
-#include "devsim/rx5_fleet.h"
-#include "devsim/system_side.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/xml_updater/simulated_rx5.h"
 #include "xml_updater/update_runner.h"
 
 namespace rx5::test {
@@ -60,29 +59,20 @@ struct Device {
 class DeviceUpdate {
 public:
     explicit DeviceUpdate(const Device& device)
-        : m_side({.root = m_disks.path(), .ftpPort = 0, .faults = device.faults}) {
-        devsim::FleetOptions options;
-        options.udp.listenPort = 0;
-        options.udp.listenAddress = "127.0.0.1";
-        options.udp.devices = {{.mac = {0x00, 0x80, 0x92, 0x71, 0x00, 0x01},
-                                .ip = {127, 0, 0, 71},
-                                .mask = {255, 0, 0, 0}}};
-        options.httpPort = 0;
-        options.restartTime = 300ms;
-        options.neverBackAfterRestart = device.neverBack;
-        options.sides = {[this](devsim::Rx5Device& d) { m_side.install(d); }};
-        m_fleet = std::make_unique<devsim::Rx5Fleet>(std::move(options));
-
+        : m_device({.ip = {127, 0, 0, 71},
+                    .faults = device.faults,
+                    .neverBack = device.neverBack,
+                    .restartTime = 300ms}) {
         m_inputs.address = "127.0.0.71";
         m_inputs.loginId = device.loginId;
         m_inputs.password = device.password;
-        m_inputs.httpPort = m_fleet->httpPort();
-        m_inputs.ftpPort = m_side.ftpPort();
+        m_inputs.httpPort = m_device.httpPort();
+        m_inputs.ftpPort = m_device.ftpPort();
         m_inputs.localFile = (m_files.path() / "settings.xml").string();
         m_inputs.fileName = "settings.xml";
     }
 
-    bool ready() const { return m_fleet->listening(); }
+    bool ready() const { return m_device.ready(); }
     void writeLocalFile(std::string_view bytes) { writeFile(m_inputs.localFile, bytes); }
 
     std::optional<int> run() {
@@ -95,10 +85,10 @@ public:
                                     timings);
     }
 
-    devsim::Rx5Device& device() { return m_fleet->device(0); }
+    devsim::Rx5Device& device() { return m_device.device(); }
     std::string system(const std::string& name) { return device().state().system.at(name); }
-    std::filesystem::path deviceFile() { return m_side.wwwFolder(device()) / "settings.xml"; }
-    Texts ftpCommands() { return m_side.ftpCommands(device()); }
+    std::filesystem::path deviceFile() { return m_device.wwwFolder() / "settings.xml"; }
+    Texts ftpCommands() { return m_device.side().ftpCommands(device()); }
     // The MODE of every system command the device received, a poll as "-".
     std::string modes() {
         std::string modes;
@@ -113,11 +103,9 @@ public:
     const ScriptedPrompter& prompter() const { return m_prompter; }
 
 private:
-    TempFolder m_disks;
     TempFolder m_files;
     PrivateCacheHome m_cacheHome;
-    devsim::SystemSide m_side;  // outlives the fleet, whose devices call it
-    std::unique_ptr<devsim::Rx5Fleet> m_fleet;
+    SimulatedRx5 m_device;
     xmlupdate::UpdateInputs m_inputs;
     RecordingDisplay m_display;
     ScriptedPrompter m_prompter;

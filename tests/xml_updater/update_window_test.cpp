@@ -12,11 +12,10 @@
 #include <atomic>
 #include <deque>
 
-#include "devsim/rx5_fleet.h"
-#include "devsim/system_side.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/xml_updater/simulated_rx5.h"
 #include "xml_updater/update_dialog.h"
 
 namespace rx5::test {
@@ -56,6 +55,10 @@ protected:
         m_options.calls.http = [this](const char* host, std::uint16_t port, const char* request,
                                       std::uint16_t length, char* reply, std::uint16_t& replyLength,
                                       std::uint16_t timeout) {
+            // A held device answers once the test lets it, at the latest after 5 seconds.
+            for (int wait = 0; wait < 500 && !m_answering; ++wait) {
+                std::this_thread::sleep_for(10ms);
+            }
             ++m_httpCalls;
             return answeringDevice(host, port, request, length, reply, replyLength, timeout);
         };
@@ -98,6 +101,7 @@ protected:
     ScriptedPrompter m_prompter;
     CRX5XmlUpdateDlg::Options m_options;
     std::atomic<int> m_httpCalls{0};
+    std::atomic<bool> m_answering{true};
     std::deque<std::string> m_chosen;
     Texts m_chooserFolders;
 };
@@ -220,15 +224,7 @@ TEST_F(UpdateWindowTest, EnterInAnEntryOrEscapeClosesTheWindow) {
 
 TEST_F(UpdateWindowTest, CloseIsRefusedWhileAnUpdateRuns) {
     // The device holds the first command until the test lets it answer.
-    std::atomic<bool> answer{false};
-    m_options.calls.http = [&](const char* host, std::uint16_t port, const char* request,
-                               std::uint16_t length, char* reply, std::uint16_t& replyLength,
-                               std::uint16_t timeout) {
-        for (int wait = 0; wait < 500 && !answer; ++wait) {
-            std::this_thread::sleep_for(10ms);
-        }
-        return answeringDevice(host, port, request, length, reply, replyLength, timeout);
-    };
+    m_answering = false;
     m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
     const auto dialog = open();
     QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
@@ -247,7 +243,7 @@ TEST_F(UpdateWindowTest, CloseIsRefusedWhileAnUpdateRuns) {
                                       3, {refusal, PromptIcon::Warning, PromptButtons::Ok})));
 
     m_prompter.clear();
-    answer = true;
+    m_answering = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updateRunning(); }, 10000));
     EXPECT_EQ(m_prompter.texts(), Texts{"Update completed."});
     EXPECT_TRUE(dialog->updateButton().isEnabled());
@@ -258,22 +254,13 @@ TEST_F(UpdateWindowTest, CloseIsRefusedWhileAnUpdateRuns) {
 // The program never closes during an update; should its window still go away, the worker goes
 // on to the end of the finishing steps without touching it.
 TEST_F(UpdateWindowTest, WorkerOutlivingTheWindowFinishesWithoutIt) {
-    std::atomic<bool> answer{false};
-    m_options.calls.http = [&](const char* host, std::uint16_t port, const char* request,
-                               std::uint16_t length, char* reply, std::uint16_t& replyLength,
-                               std::uint16_t timeout) {
-        for (int wait = 0; wait < 500 && !answer; ++wait) {
-            std::this_thread::sleep_for(10ms);
-        }
-        ++m_httpCalls;
-        return answeringDevice(host, port, request, length, reply, replyLength, timeout);
-    };
+    m_answering = false;
     m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
     auto dialog = open();
     QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
     ASSERT_TRUE(dialog->updateRunning());
     dialog.reset();
-    answer = true;
+    m_answering = true;
     // Inquiry, FTP on, mark, restart, poll, MODE 1, FTP off, code back, restart, poll; the
     // upload, which needs the window, is left out.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_httpCalls == 10; }, 10000));
@@ -328,21 +315,11 @@ TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
 
 // The window as a user drives it, against a simulated device over loopback HTTP and FTP.
 TEST_F(UpdateWindowTest, UpdatesTheSimulatedDevice) {
-    devsim::SystemSide side({.root = m_folder.path() / "disks", .ftpPort = 0, .faults = {}});
-    devsim::FleetOptions fleetOptions;
-    fleetOptions.udp.listenPort = 0;
-    fleetOptions.udp.listenAddress = "127.0.0.1";
-    fleetOptions.udp.devices = {{.mac = {0x00, 0x80, 0x92, 0x72, 0x00, 0x01},
-                                 .ip = {127, 0, 0, 72},
-                                 .mask = {255, 0, 0, 0}}};
-    fleetOptions.httpPort = 0;
-    fleetOptions.restartTime = 200ms;
-    fleetOptions.sides = {[&side](devsim::Rx5Device& d) { side.install(d); }};
-    devsim::Rx5Fleet fleet(std::move(fleetOptions));
-    ASSERT_TRUE(fleet.listening());
+    SimulatedRx5 device({.ip = {127, 0, 0, 72}, .restartTime = 200ms});
+    ASSERT_TRUE(device.ready());
     PrivateCacheHome cacheHome;
 
-    m_options.ports = {.httpPort = fleet.httpPort(), .ftpPort = side.ftpPort()};
+    m_options.ports = {.httpPort = device.httpPort(), .ftpPort = device.ftpPort()};
     m_options.calls = xmlupdate::libraryCalls();
     m_options.ftpStatus = OvFtpClient_GetStatus;
     m_chosen.push_back(xmlFile("panel.xml", "<?xml version=\"1.0\"?>\n<panel/>\n"));
@@ -365,9 +342,8 @@ TEST_F(UpdateWindowTest, UpdatesTheSimulatedDevice) {
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Restarting(1)"), statuses.end());
     EXPECT_EQ(statuses.back(), "Update completed.");
     EXPECT_EQ(dialog->messageLine().text(), "");
-    EXPECT_EQ(readFile(side.wwwFolder(fleet.device(0)) / "panel.xml"),
-              "<?xml version=\"1.0\"?>\n<panel/>\n");
-    EXPECT_EQ(fleet.device(0).state().system.at("user9"), "RX5M");
+    EXPECT_EQ(readFile(device.wwwFolder() / "panel.xml"), "<?xml version=\"1.0\"?>\n<panel/>\n");
+    EXPECT_EQ(device.device().state().system.at("user9"), "RX5M");
 }
 
 }  // namespace

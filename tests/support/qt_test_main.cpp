@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-// The window tests need a QApplication; they run without a display and with a private runtime
-// folder, as Qt wants one.
+// main() of the widget tests: a QApplication on the offscreen platform (no display needed, also
+// when the build lists the tests), with a private runtime folder as Qt wants one.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
