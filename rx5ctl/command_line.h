@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "rx5ctl/xml_update_command.h"
+
 namespace rx5::ctl {
 
 inline constexpr int kExitSuccess = 0;
@@ -36,7 +38,7 @@ struct SetIpCommand {
 
 struct HelpCommand {};
 
-using Command = std::variant<HelpCommand, SearchCommand, SetIpCommand>;
+using Command = std::variant<HelpCommand, SearchCommand, SetIpCommand, XmlUpdateCommand>;
 
 struct UsageError {
     std::string message;

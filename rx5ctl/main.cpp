@@ -21,5 +21,8 @@ int main(int argc, char** argv) {
     if (const auto* search = std::get_if<rx5::ctl::SearchCommand>(&command)) {
         return rx5::ctl::runSearch(*search, std::cout, std::cerr);
     }
+    if (const auto* xmlUpdate = std::get_if<rx5::ctl::XmlUpdateCommand>(&command)) {
+        return rx5::ctl::runXmlUpdate(*xmlUpdate, std::cout, std::cerr);
+    }
     return rx5::ctl::runSetIp(std::get<rx5::ctl::SetIpCommand>(command), std::cout, std::cerr);
 }
