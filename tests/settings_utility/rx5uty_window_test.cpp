@@ -2,12 +2,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QPlatformSurfaceEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 #include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
@@ -69,6 +71,24 @@ void typeInto(QLineEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
+// Calls `seen` for every event of the application while it lives.
+class EventProbe final : public QObject {
+public:
+    explicit EventProbe(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventProbe() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
 void sendKey(QWidget* to, QEvent::Type type, int key, bool autoRepeat = false) {
     QKeyEvent event(type, key, Qt::ControlModifier, QString(), autoRepeat);
     QApplication::sendEvent(to, &event);
@@ -94,6 +114,8 @@ private slots:
     void storedCommunicationTimeIsReadAndMarked();
     void menuCommandsStoreTheirValues();
     void windowIsPlacedFromTheStoredPositionOrAtTheOrigin();
+    void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data();
+    void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow();
     void clearLoginHistoryAsksTwice();
     void secondInstanceIsRefused();
     void adapterListShowsThePCsAddresses();
@@ -435,6 +457,50 @@ void TestRX5Uty::windowIsPlacedFromTheStoredPositionOrAtTheOrigin() {
 
     startApp();  // the next start opens where the window was left
     QCOMPARE(m_app->mainFrame()->pos(), QPoint(120, 80));
+}
+
+void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data() {
+    QTest::addColumn<QVariant>("storedLeft");  // invalid: nothing stored
+    QTest::addColumn<QVariant>("storedTop");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("first start") << QVariant() << QVariant() << QPoint(0, 0);
+    QTest::newRow("stored corner") << QVariant(120) << QVariant(80) << QPoint(120, 80);
+    QTest::newRow("stored off the screen") << QVariant(-5000) << QVariant(-5000) << QPoint(0, 0);
+}
+
+void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow() {
+    QFETCH(QVariant, storedLeft);
+    QFETCH(QVariant, storedTop);
+    QFETCH(QPoint, corner);
+    if (storedLeft.isValid()) {
+        m_store->setValue(QStringLiteral("MainFrame/left"), storedLeft);
+        m_store->setValue(QStringLiteral("MainFrame/top"), storedTop);
+    }
+    // A window that has no position of its own when its native window is made is placed by
+    // the desktop (centred, cascaded); one moved afterwards is taken as its client area's corner.
+    std::optional<QPoint> cornerAtCreation;
+    EventProbe probe([&](QObject* watched, QEvent* event) {
+        const auto* surface = dynamic_cast<QPlatformSurfaceEvent*>(event);
+        CMainFrame* frame = m_app ? m_app->mainFrame() : nullptr;
+        if (surface && surface->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated &&
+            frame && watched == frame->windowHandle() && frame->testAttribute(Qt::WA_Moved)) {
+            cornerAtCreation = frame->pos();
+        }
+    });
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    QCOMPARE(cornerAtCreation, std::optional<QPoint>(corner));
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QCOMPARE(frame->frameGeometry().topLeft(), corner);
+    // Being placed is no move: nothing is stored until the window really moves.
+    QVERIFY(!m_store->contains(QStringLiteral("MainFrame/right")));
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/left")), storedLeft);
+
+    frame->move(corner + QPoint(30, 20));
+    QTRY_COMPARE(m_store->value(QStringLiteral("MainFrame/left")).toInt(), corner.x() + 30);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/top")).toInt(), corner.y() + 20);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/bottom")).toInt(),
+             frame->frameGeometry().bottom() + 1);
 }
 
 void TestRX5Uty::clearLoginHistoryAsksTwice() {
