@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,17 @@ inline int scaledPixels(int originalPixels, const QFont& font) {
     const double factor =
         std::max(1.0, QFontMetrics(font).averageCharWidth() / kOriginalAverageCharWidth);
     return static_cast<int>(std::lround(originalPixels * factor));
+}
+
+// The width of a line edit that shows `sample` whole in its own font: the text, room for the
+// cursor, and the frame and margins the style gives a line edit (its size hint is made for 17
+// characters 'x').
+inline int lineEditWidthFor(const QLineEdit& edit, const QString& sample) {
+    const QFontMetrics metrics = edit.fontMetrics();
+    const int decoration =
+        edit.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    constexpr int kCursorRoom = 2;
+    return decoration + metrics.horizontalAdvance(sample) + kCursorRoom;
 }
 
 }  // namespace rx5

@@ -14,22 +14,13 @@
 #include <memory>
 
 #include "common/address_text.h"
+#include "common/ui/dialog_scale.h"
 
 namespace rx5 {
 namespace {
 
 constexpr int kLargestPart = 255;
 constexpr int kDigitsPerPart = 3;
-
-// A box as wide as three digits of its own font, plus the frame and margins the style gives a
-// line edit (measured from its size hint, which is made for 17 characters 'x').
-int threeDigitWidth(const QLineEdit& part) {
-    const QFontMetrics metrics = part.fontMetrics();
-    const int decoration =
-        part.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
-    constexpr int kCursorRoom = 2;
-    return decoration + metrics.horizontalAdvance(QStringLiteral("000")) + kCursorRoom;
-}
 
 // One part of a dotted text as a box shows it: digits only, at most 255.
 QString partText(const QString& piece) {
@@ -60,7 +51,7 @@ Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
             QRegularExpression(QStringLiteral("[0-9]{0,3}")), part));
         part->setMaxLength(kDigitsPerPart);
         part->setAlignment(Qt::AlignCenter);
-        part->setFixedWidth(threeDigitWidth(*part));
+        part->setFixedWidth(lineEditWidthFor(*part, QStringLiteral("000")));
         part->installEventFilter(this);
         connect(part, &QLineEdit::textEdited, this, [this, i] { onPartEdited(i); });
         layout->addWidget(part);
@@ -95,6 +86,14 @@ bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ContextMenu:
             showContextMenu(at, static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
+        case QEvent::FocusIn:
+            // As in a dialog of the desktop, a box that gets the focus from the window (the
+            // dialog opening, a message box closing) is selected, so typing replaces it; the
+            // line edit itself does so for Tab.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+                m_parts[at]->selectAll();
+            }
+            break;
         case QEvent::FocusOut:
         case QEvent::MouseButtonPress:
             if (m_advancedTo == index) {

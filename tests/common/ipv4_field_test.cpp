@@ -104,6 +104,29 @@ TEST_F(Ipv4FieldTest, TypedAddressesLandInTheirBoxes) {
     }
 }
 
+TEST_F(Ipv4FieldTest, FocusFromTheKeyboardOrTheWindowSelectsTheBox) {
+    struct Case {
+        const char* name;
+        Qt::FocusReason reason;
+        const char* after;  // "7" typed into the first box of 10.0.0.1
+    };
+    const Case cases[] = {
+        {"Tab", Qt::TabFocusReason, "7|0|0|1"},
+        {"the window (dialog opened)", Qt::ActiveWindowFocusReason, "7|0|0|1"},
+        {"a click places the cursor", Qt::MouseFocusReason, "107|0|0|1"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_field->setText(QStringLiteral("10.0.0.1"));
+        QApplication::focusWidget()->clearFocus();
+        m_field->part(0)->setCursorPosition(2);
+        m_field->part(0)->setFocus(c.reason);
+        type(QStringLiteral("7"));
+        EXPECT_EQ(boxes(*m_field), c.after);
+    }
+}
+
 TEST_F(Ipv4FieldTest, NumbersReadBlankBoxesAsZero) {
     open();
     type(QStringLiteral("10..5"));

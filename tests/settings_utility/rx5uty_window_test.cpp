@@ -107,6 +107,8 @@ private slots:
     void listShowsArrivalsOnTopThenSortsAtTheEnd();
     void changeSettingsNeedsASelectedDevice();
     void failedCheckKeepsTheDialogOpen();
+    void typedAddressesGetTheirChecksMessages();
+    void networkSettingsDialogIsSizedToItsContent();
     void ctrlYNTogglesThePortFields();
     void searchingWindowHidesOnEscapeAndClosesAtTheEnd();
     void firstStartStoresLoginHistoryOn();
@@ -312,6 +314,95 @@ void TestRX5Uty::failedCheckKeepsTheDialogOpen() {
         m_prompter.texts(),
         (std::vector<std::string>{"IP Address Error", "Address Setting Error",
                                   "The same IP address already exists.", "Address Setting Error"}));
+}
+
+void TestRX5Uty::typedAddressesGetTheirChecksMessages() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    searchToEnd();
+    QTreeView* list = page().resultView();
+    list->setCurrentIndex(list->model()->index(0, 0));  // 10.0.0.1, mask 255.255.255.0
+    struct Case {
+        const char* ip;    // typed over the field's whole content
+        const char* mask;  // typed the same way when not empty
+        const char* message;
+    };
+    const Case cases[] = {
+        {"255.255.255.255", "", "IP Address Error"},
+        {"0.0.0.0", "", "IP Address Error"},
+        {"10.0.0.300", "", "Address Setting Error"},  // the last box holds 255
+        {"10.0.0.0", "", "Address Setting Error"},
+        {"10.0.0.2", "", "The same IP address already exists."},
+        {"192.168.100.200", "255.255.0.0", "Settings Completed"},
+    };
+    // Keys go where the keyboard focus is, as on a desktop.
+    const auto type = [](const char* text) {
+        for (const char* key = text; *key != '\0'; ++key) {
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        }
+    };
+    QStringList typed;
+    for (const Case& c : cases) {
+        const auto changeSettings = [&] {
+            QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+        };
+        QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            // The dialog opens with the address's first box selected: typing replaces it.
+            QCOMPARE(QApplication::focusWidget(), dialog->ipField()->part(0));
+            type(c.ip);
+            if (*c.mask != '\0') {
+                dialog->maskField()->setFocus(Qt::TabFocusReason);
+                type(c.mask);
+            }
+            typed.append(QString::fromStdString(dialog->ipField()->text() + " " +
+                                                dialog->maskField()->text()));
+            QTest::keyClicks(dialog->loginIdField(), QStringLiteral("vyx-user"));
+            QTest::keyClicks(dialog->passwordField(), QStringLiteral("qmr-tulvex"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "Send" is the default
+            if (dialog->isVisible()) {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            }
+        }));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.texts().size(), std::size(cases), 5000);
+    QStringList messages;
+    QStringList expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        messages.append(QString::fromStdString(m_prompter.texts()[i]));
+        expected.append(QString::fromLatin1(cases[i].message));
+    }
+    QCOMPARE(typed, (QStringList{"255.255.255.255 255.255.255.0", "0.0.0.0 255.255.255.0",
+                                 "10.0.0.255 255.255.255.0", "10.0.0.0 255.255.255.0",
+                                 "10.0.0.2 255.255.255.0", "192.168.100.200 255.255.0.0"}));
+    QCOMPARE(messages, expected);
+    QCOMPARE(m_devices->devices()[0].ip, (std::array<std::uint8_t, 4>{192, 168, 100, 200}));
+    QCOMPARE(m_devices->devices()[0].mask, (std::array<std::uint8_t, 4>{255, 255, 0, 0}));
+}
+
+void TestRX5Uty::networkSettingsDialogIsSizedToItsContent() {
+    startApp();
+    startDevices(devsim::makeDevices(1));
+    searchToEnd();
+    page().resultView()->setCurrentIndex(page().resultView()->model()->index(0, 0));
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // Narrower than the main window it comes from; the address fields as wide as four
+        // boxes of three digits, the MAC address as wide as its text needs.
+        QVERIFY2(dialog->width() < m_app->mainFrame()->width(),
+                 qPrintable(QString::number(dialog->width())));
+        for (rx5::Ipv4Field* field : {dialog->ipField(), dialog->maskField()}) {
+            QCOMPARE(field->width(), field->sizeHint().width());
+        }
+        QLineEdit* mac = dialog->macField();
+        QVERIFY(mac->fontMetrics().horizontalAdvance(mac->text()) < mac->contentsRect().width());
+        QVERIFY(mac->width() <= 2 * dialog->ipField()->width());
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    }));
 }
 
 void TestRX5Uty::ctrlYNTogglesThePortFields() {
