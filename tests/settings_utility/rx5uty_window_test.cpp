@@ -107,6 +107,7 @@ private slots:
     void listShowsArrivalsOnTopThenSortsAtTheEnd();
     void changeSettingsNeedsASelectedDevice();
     void failedCheckKeepsTheDialogOpen();
+    void silentDeviceGetsAMessageAndTheNextSearchWorks();
     void typedAddressesGetTheirChecksMessages();
     void networkSettingsDialogIsSizedToItsContent();
     void ctrlYNTogglesThePortFields();
@@ -161,6 +162,7 @@ CRX5UtyApp::Options TestRX5Uty::testOptions() const {
     options.network.broadcastAddress =
         QHostAddress(QString::fromLatin1(rx5::test::kLoopbackBroadcast));
     options.network.searchDuration = std::chrono::milliseconds(600);
+    options.network.settingReplyWait = std::chrono::milliseconds(1000);
     options.lockFolder = m_folder->path();
     options.dataFolder = m_folder->filePath(QStringLiteral("data"));
     options.adapterSource = [] { return kAdapters; };
@@ -314,6 +316,33 @@ void TestRX5Uty::failedCheckKeepsTheDialogOpen() {
         m_prompter.texts(),
         (std::vector<std::string>{"IP Address Error", "Address Setting Error",
                                   "The same IP address already exists.", "Address Setting Error"}));
+}
+
+void TestRX5Uty::silentDeviceGetsAMessageAndTheNextSearchWorks() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    searchToEnd();
+    m_devices->setFaults({.silent = true});
+    QTreeView* list = page().resultView();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+        dialog->ipField()->setText(QStringLiteral("10.0.0.77"));
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(m_devices->receivedSettings().size() == 1, 5000);
+    QVERIFY(m_prompter.shown().empty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
+    QCOMPARE(m_prompter.shown().front(),
+             (Shown{"The device did not answer the setting within 10 seconds.", PromptIcon::Warning,
+                    PromptButtons::Ok}));
+
+    m_devices->setFaults({});
+    searchToEnd();
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(m_prompter.shown().size(), std::size_t{1});
 }
 
 void TestRX5Uty::typedAddressesGetTheirChecksMessages() {
