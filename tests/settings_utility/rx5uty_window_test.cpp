@@ -123,6 +123,7 @@ private slots:
     void secondInstanceIsRefused();
     void adapterListShowsThePCsAddresses();
     void helpAndAbout();
+    void helpExplainsEveryMessageAndClosesWithEscape();
     void pagePictureIsDrawnWithWhiteTransparent();
 
 private:
@@ -702,6 +703,45 @@ void TestRX5Uty::helpAndAbout() {
     }));
     QCOMPARE(caption, QStringLiteral("RX-5 Settings Utility Version Info"));
     QCOMPARE(text, QStringLiteral("RX-5 Settings Utility Version 1.00(E)"));
+}
+
+void TestRX5Uty::helpExplainsEveryMessageAndClosesWithEscape() {
+    using rx5::discovery::SettingOutcome;
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    frame->helpAction()->trigger();
+    QPointer<rx5::shell::HelpWindow> help = frame->helpWindow();
+    QVERIFY(help);
+    const QString messages = help->toPlainText().section(QStringLiteral("Messages"), -1);
+    std::vector<std::string> texts = {
+        "Please select a Device.",
+        std::string(rx5::discovery::kIpAddressError),
+        std::string(rx5::discovery::kAddressSettingError),
+        std::string(rx5::discovery::kSameIpExists),
+        std::string(rx5::discovery::kLoginIdNotStorable),
+        std::string(rx5::discovery::kPasswordNotStorable),
+        "Search Failure(Reception Error)",
+        "Sock Alloc Err!!",
+        "Create Err!!",
+        "Sock Opt Err!!",
+        "Find Command Err rtn = ",
+        "The RX5Uty is already open.",
+        "This will erase the Login History. OK?",
+        "Do you wish to erase the Network Settings History?",
+    };
+    for (const SettingOutcome outcome :
+         {SettingOutcome::Completed, SettingOutcome::WrongLogin, SettingOutcome::Busy,
+          SettingOutcome::ResultError, SettingOutcome::HeaderError, SettingOutcome::EmptyReply,
+          SettingOutcome::NoAnswer}) {
+        texts.emplace_back(rx5::discovery::settingOutcomeText(outcome));
+    }
+    for (const std::string& text : texts) {
+        QVERIFY2(messages.contains(QString::fromStdString(text)), text.c_str());
+    }
+
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!help);  // closed and gone: the next "How to Use" opens a new one
 }
 
 void TestRX5Uty::pagePictureIsDrawnWithWhiteTransparent() {
