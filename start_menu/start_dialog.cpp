@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "common/ui/frame_hints.h"
 #include "start_menu/artwork.h"
 #include "start_menu/dialog_geometry.h"
 #include "start_menu/launcher_fonts.h"
@@ -86,6 +87,7 @@ void StartDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         centreOnDesktop();
+        applyFrameHints(*this, {});  // a caption and nothing else: no box to close or resize
     }
 }
 

@@ -3,7 +3,9 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QShowEvent>
 
+#include "common/ui/frame_hints.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/data_folder.h"
 #include "settings_utility/shell/placement.h"
@@ -113,6 +115,14 @@ void CMainFrame::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
     // The moves that showing delivers are the placement itself, not moves of the window.
     m_placementReady = m_placementReady || firstShowing;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        // A caption, a system menu and a minimise box; no maximise box, no sizing border.
+        applyFrameHints(*this, {.close = true, .minimize = true});
+    }
 }
 
 void CMainFrame::placeAtFirstShowing() {

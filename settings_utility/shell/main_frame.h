@@ -53,6 +53,7 @@ signals:
     void loginHistoryChanged(bool on);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
