@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLineEdit>
+#include <QPalette>
 #include <QString>
 
 #include <algorithm>
@@ -29,6 +31,18 @@ inline int lineEditWidthFor(const QLineEdit& edit, const QString& sample) {
         edit.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
     constexpr int kCursorRoom = 2;
     return decoration + metrics.horizontalAdvance(sample) + kCursorRoom;
+}
+
+// Gives a list a one-pixel plain box in the style's frame colour. The style's sunken panel loses
+// two of its sides at fractional scale factors such as 1.5, where the list's viewport paints over
+// them; a plain box is drawn with whole fills and keeps all four.
+inline void setPlainFrame(QFrame& frame) {
+    frame.setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame.setLineWidth(1);
+    QPalette palette = frame.palette();
+    constexpr int kFrameDarkness = 140;  // the style's frame colour against its window colour
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Window).darker(kFrameDarkness));
+    frame.setPalette(palette);
 }
 
 }  // namespace rx5
