@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test in the
-# default (Debug) build and in the AddressSanitizer build, and the threaded tests in the
-# ThreadSanitizer build.
+# default (Debug) build, runs the programs' main flows on a virtual desktop, and runs every test
+# in the AddressSanitizer build and the threaded tests in the ThreadSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +32,8 @@ run_preset() {
 }
 
 run_preset default
+echo "== desktop check (Xvfb, IceWM, real key presses and clicks)"
+scripts/desktop-check.sh build/default
 run_preset asan -LE bench
 
 # ThreadSanitizer: only the executables of the tests labelled "threaded" are built and run.
