@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QUrl>
 
 namespace rx5::shell {
@@ -27,6 +28,14 @@ HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent) : QTextBrowse
     setSearchPaths({helpFolder});
     setSource(QUrl::fromLocalFile(QDir(helpFolder).filePath(QLatin1String(kStartPage))));
     resize(640, 560);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 }  // namespace rx5::shell
