@@ -38,6 +38,10 @@ inline constexpr std::string_view kReceptionSuccessful = "Reception Successful";
 inline constexpr std::string_view kReceptionFileError = "Setting Value Reception File Error";
 inline constexpr std::string_view kNoHistoryFile = "No History File Found";
 
+// The editor's question when IP Block is on and this computer is not among the addresses.
+inline constexpr std::string_view kIpBlockQuestion =
+    "The computer you are using now is not included in the IP Block List, is that OK?";
+
 // Sending the settings and restarting.
 inline constexpr std::string_view kSendingFileError = "Setting Value Sending File Error";
 inline constexpr std::string_view kSendLoginInvalid = "Login ID, Password is Invalid";
