@@ -87,9 +87,14 @@ std::optional<std::string_view> httpErrorText(int code) {
 
 HttpResult callDevice(const HttpCall& http, const std::string& host, std::uint16_t port,
                       std::string_view request, std::uint16_t timeout) {
+    HttpResult result;
+    if (request.size() > kMaxRequestBytes) {
+        // Callers refuse such a request with a message first; it is never sent cut short.
+        result.code = -1;
+        return result;
+    }
     std::vector<char> response(kResponseBufferBytes, '\0');
     std::uint16_t responseLength = 0;
-    HttpResult result;
     result.code =
         http(host.c_str(), port, request.data(), static_cast<std::uint16_t>(request.size()),
              response.data(), responseLength, timeout);

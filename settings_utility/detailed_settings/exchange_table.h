@@ -92,4 +92,17 @@ struct ExchangeBoard {
     std::atomic<std::int32_t> exchangeState{kExchangeIdle};
 };
 
+// How a worker finds its slot when it starts.
+enum class SlotAtStart {
+    Active,     // the exchange goes ahead
+    Cancelled,  // cancelled before the worker looked: the slot is freed, the worker stays silent
+    Missing,    // the slot no longer holds the worker's key
+};
+SlotAtStart claimSlotAtStart(ExchangeTable& slots, const SlotTicket& ticket);
+
+// A worker's last act: while its slot is still active it reports `outcome` in `state`; in any
+// case it frees its slot. A cancelled worker thus never changes what its window shows.
+void finishExchange(ExchangeTable& slots, const SlotTicket& ticket,
+                    std::atomic<std::int32_t>& state, std::int32_t outcome);
+
 }  // namespace rx5::detailed

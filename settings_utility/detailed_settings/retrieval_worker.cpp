@@ -15,14 +15,14 @@ public:
 
     void run() {
         ExchangeTable& slots = m_job.board->slots;
-        if (!slots.isActive(m_job.ticket)) {
-            // Cancelled before the worker looked: it stays silent and only frees its slot.
-            if (slots.holds(m_job.ticket)) {
-                slots.release(m_job.ticket);
+        switch (claimSlotAtStart(slots, m_job.ticket)) {
+            case SlotAtStart::Active:
+                break;
+            case SlotAtStart::Cancelled:
                 return;
-            }
-            warn(text::kCommunicationMemoryError);
-            return;
+            case SlotAtStart::Missing:
+                warn(text::kCommunicationMemoryError);
+                return;
         }
         int result = call(probeRequest()).code;
         if (result == 0) {
@@ -89,10 +89,8 @@ private:
     }
 
     void finish(std::int32_t receptionState) const {
-        if (m_job.board->slots.isActive(m_job.ticket)) {
-            m_job.board->receptionState.store(receptionState);
-        }
-        m_job.board->slots.release(m_job.ticket);
+        finishExchange(m_job.board->slots, m_job.ticket, m_job.board->receptionState,
+                       receptionState);
     }
 
     const RetrievalJob& m_job;

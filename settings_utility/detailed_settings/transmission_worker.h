@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/prompter.h"
+#include "settings_utility/detailed_settings/device_requests.h"
+#include "settings_utility/detailed_settings/exchange_table.h"
+
+namespace rx5::detailed {
+
+enum class TransmissionKind { Settings, Restart };
+
+// One send of the settings or one restart, with copies of what the worker reads and shared
+// ownership of what it shares with the editor.
+struct TransmissionJob {
+    std::shared_ptr<ExchangeBoard> board;
+    SlotTicket ticket;
+    TransmissionKind kind = TransmissionKind::Settings;
+    Recipient recipient;
+    std::uint16_t timeout = 3;
+    HttpCall http;
+    std::shared_ptr<Prompter> prompter;
+    std::filesystem::path dataFolder;
+};
+
+// The settings request for Setting_o.txt with the recipient's login (as typed), or nothing when
+// the file cannot be read. It may exceed what the exchange library takes: callers check.
+std::optional<std::string> settingsRequestOf(const std::filesystem::path& dataFolder,
+                                             const Recipient& recipient);
+
+// The worker of "Send Settings" and "RX-5 Restart": proves the login by reading the device's
+// parameter file, then posts the settings or the restart. Its last act, while its slot is still
+// active, is to set the exchange state (2 sent, 3 restarted, -1 failed). Messages go through
+// the prompter and the worker waits for each; a cancelled worker reports no communication
+// error, posts nothing and changes no state.
+void runTransmission(const TransmissionJob& job);
+
+}  // namespace rx5::detailed
