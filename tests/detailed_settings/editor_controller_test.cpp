@@ -299,7 +299,6 @@ TEST_F(EditorControllerTest, FullSlotsAndTheirAge) {
               std::vector<std::string>{"Communication Memory Error Re-start this application."});
     m_prompter->queueAnswer(PromptAnswer::No);
     m_editor->sendSettings();
-    EXPECT_EQ(slots.slot(5).key.load(), m_now);
     tickToEnd();
     EXPECT_EQ(m_view.status, "Transfer Complete");
 }

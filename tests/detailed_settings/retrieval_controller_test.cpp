@@ -239,11 +239,15 @@ TEST_F(RetrievalControllerTest, GetSettingsChecksTheFieldsInOrder) {
     // The limits themselves pass: a 72-byte domain, 15-byte login values, port 65535.
     m_prompter->clear();
     m_view.typed = {true, domain72, "", "あいうえおかa", "0123456789abcde", "65535"};
+    m_http.hold("GET /B/vyxparam_c.txt");
     m_page->getSettings();
     EXPECT_TRUE(m_prompter->texts().empty());
     EXPECT_TRUE(m_view.timerRunning);
     EXPECT_EQ(m_view.status, "Please Wait");
     EXPECT_EQ(m_session->recipient.port, 65535);
+    m_page->cancel();
+    m_http.release();
+    ASSERT_TRUE(waitFor([&] { return m_session->board->slots.slot(0).key.load() == 0; }));
     EXPECT_EQ(m_session->recipient.loginId,
               "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9"
               "a");
@@ -326,7 +330,9 @@ TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothin
 
     // A new read while the first still runs takes the next slot in the same second.
     m_http.answer("GET /B/vyxparam_c.txt", {-3, {}});
+    m_http.hold("GET /B/vyxparam_c.txt");
     m_page->getSettings();
+    ASSERT_TRUE(m_http.waitForCalls(3));
     EXPECT_EQ(m_session->board->slots.slot(1).key.load(), m_now);
     m_http.release();
     ASSERT_TRUE(waitFor([&] { return m_session->board->slots.slot(0).key.load() == 0; }));
