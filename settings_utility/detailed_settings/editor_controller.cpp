@@ -104,16 +104,8 @@ void EditorController::startExchange(TransmissionKind kind) {
     m_ticket = ticket;
     m_session.board->exchangeState.store(kExchangeRunning);
 
-    TransmissionJob job;
-    job.board = m_session.board;
-    job.ticket = *ticket;
-    job.kind = kind;
-    job.recipient = m_session.recipient;
-    job.timeout = static_cast<std::uint16_t>(m_session.services.settings().communicationTime);
-    job.http = m_session.services.http;
-    job.prompter = m_session.services.prompter;
-    job.dataFolder = m_session.services.dataFolder;
-    m_session.services.launchWorker([job = std::move(job)] { runTransmission(job); });
+    m_session.services.launchWorker(
+        [job = WorkerJob::of(m_session, *ticket), kind] { runTransmission(job, kind); });
 
     m_running = true;
     m_view.setStatus(text::kCommunicationInProgress, true);

@@ -209,15 +209,8 @@ void RetrievalController::getSettings() {
     m_session.board->receptionState.store(kReceptionIdle);
     m_requested = m_session.recipient;
 
-    RetrievalJob job;
-    job.board = m_session.board;
-    job.ticket = *ticket;
-    job.recipient = m_requested;
-    job.timeout = static_cast<std::uint16_t>(m_session.services.settings().communicationTime);
-    job.http = m_session.services.http;
-    job.prompter = m_session.services.prompter;
-    job.dataFolder = m_session.services.dataFolder;
-    m_session.services.launchWorker([job = std::move(job)] { runRetrieval(job); });
+    m_session.services.launchWorker(
+        [job = WorkerJob::of(m_session, *ticket)] { runRetrieval(job); });
 
     m_reading = true;
     m_view.setStatusText(text::kPleaseWait);

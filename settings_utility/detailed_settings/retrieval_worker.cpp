@@ -7,99 +7,64 @@
 #include "settings_utility/detailed_settings/settings_files.h"
 
 namespace rx5::detailed {
-namespace {
 
-class Retrieval final {
-public:
-    explicit Retrieval(const RetrievalJob& job) : m_job(job) {}
-
-    void run() {
-        ExchangeTable& slots = m_job.board->slots;
-        switch (claimSlotAtStart(slots, m_job.ticket)) {
-            case SlotAtStart::Active:
-                break;
-            case SlotAtStart::Cancelled:
-                return;
-            case SlotAtStart::Missing:
-                warn(text::kCommunicationMemoryError);
-                return;
-        }
-        int result = call(probeRequest()).code;
-        if (result == 0) {
-            warn(text::kChangesNotFinished);
-            finish(kReceptionBusy);
-            return;
-        }
-        std::string response;
-        if (result != vyx_http::kConnectionError) {
-            HttpResult read = call(parameterRequest());
-            result = read.code;
-            response = std::move(read.response);
-        }
-        if (result < 0) {
-            if (slots.isActive(m_job.ticket)) {
-                warn(httpErrorText(result)
+void runRetrieval(const WorkerJob& job) {
+    if (!job.begin()) {
+        return;
+    }
+    std::atomic<std::int32_t>& reception = job.board->receptionState;
+    int result = job.call(probeRequest()).code;
+    if (result == 0) {
+        job.warn(text::kChangesNotFinished);
+        job.finish(reception, kReceptionBusy);
+        return;
+    }
+    std::string response;
+    if (result != vyx_http::kConnectionError) {
+        HttpResult read = job.call(parameterRequest());
+        result = read.code;
+        response = std::move(read.response);
+    }
+    if (result < 0) {
+        if (job.active()) {
+            job.warn(httpErrorText(result)
                          ? text::withResultText(text::kReadCommunicationError, result)
                          : std::string(text::kReadCommunicationErrorUnknown));
-            }
-            finish(kReceptionFailed);
-            return;
         }
-        const auto login = loginValuesOf(response);
-        if (!login) {
-            warn(text::kLoginIdCheckError);
-            finish(kReceptionFailed);
-            return;
-        }
-        if (login->loginId != m_job.recipient.loginId ||
-            login->password != m_job.recipient.password) {
-            warn(text::kReadLoginInvalid);
-            finish(kReceptionFailed);
-            return;
-        }
-        const std::size_t parameters = response.find("ip_addr_self");
-        if (parameters == std::string::npos) {
-            warn(text::kDataReceptionError);
-            finish(kReceptionFailed);
-            return;
-        }
-        if (!slots.isActive(m_job.ticket)) {
-            slots.release(m_job.ticket);
-            return;
-        }
-        // A reception file that cannot be written fails the read: the list and the old file
-        // stay as they were, so a later send never carries another device's settings here.
-        if (!replaceFile(m_job.dataFolder / kReceptionFileName,
-                         std::string_view(response).substr(parameters))) {
-            warn(text::kReceptionFileCreateError);
-            finish(kReceptionFailed);
-            return;
-        }
-        finish(kReceptionReceived);
+        job.finish(reception, kReceptionFailed);
+        return;
     }
-
-private:
-    HttpResult call(const std::string& request) const {
-        return callDevice(m_job.http, m_job.recipient.host, m_job.recipient.port, request,
-                          m_job.timeout);
+    const auto login = loginValuesOf(response);
+    if (!login) {
+        job.warn(text::kLoginIdCheckError);
+        job.finish(reception, kReceptionFailed);
+        return;
     }
-
-    void warn(std::string_view message) const {
-        m_job.prompter->show(std::string(message), PromptIcon::Warning);
+    // Compared whole: a device value longer than any login never matches one.
+    if (login->loginId != job.recipient.loginId || login->password != job.recipient.password) {
+        job.warn(text::kReadLoginInvalid);
+        job.finish(reception, kReceptionFailed);
+        return;
     }
-
-    void finish(std::int32_t receptionState) const {
-        finishExchange(m_job.board->slots, m_job.ticket, m_job.board->receptionState,
-                       receptionState);
+    const std::size_t parameters = response.find("ip_addr_self");
+    if (parameters == std::string::npos) {
+        job.warn(text::kDataReceptionError);
+        job.finish(reception, kReceptionFailed);
+        return;
     }
-
-    const RetrievalJob& m_job;
-};
-
-}  // namespace
-
-void runRetrieval(const RetrievalJob& job) {
-    Retrieval(job).run();
+    if (!job.active()) {
+        job.board->slots.release(job.ticket);
+        return;
+    }
+    // A reception file that cannot be written fails the read: the list and the old file stay
+    // as they were, so a later send never carries another device's settings to this one.
+    if (!replaceFile(job.dataFolder / kReceptionFileName,
+                     std::string_view(response).substr(parameters))) {
+        job.warn(text::kReceptionFileCreateError);
+        job.finish(reception, kReceptionFailed);
+        return;
+    }
+    job.finish(reception, kReceptionReceived);
 }
 
 }  // namespace rx5::detailed

@@ -7,96 +7,22 @@
 namespace rx5::detailed {
 namespace {
 
-class Transmission final {
-public:
-    explicit Transmission(const TransmissionJob& job) : m_job(job) {}
-
-    void run() {
-        switch (claimSlotAtStart(m_job.board->slots, m_job.ticket)) {
-            case SlotAtStart::Active:
-                break;
-            case SlotAtStart::Cancelled:
-                return;
-            case SlotAtStart::Missing:
-                warn(text::kCommunicationMemoryError);
-                return;
-        }
-        const HttpResult proof = call(parameterRequest());
-        if (proof.code < 0) {
-            if (active()) {
-                warn(text::withResultText(text::kLoginProofError, proof.code));
-            }
-            finish(kExchangeFailed);
-            return;
-        }
-        const auto login = loginValuesOf(proof.response);
-        if (!login) {
-            warn(text::kLoginIdCheckError);
-            finish(kExchangeFailed);
-            return;
-        }
-        // Compared whole: a device value longer than any login never matches one.
-        if (login->loginId != m_job.recipient.loginId ||
-            login->password != m_job.recipient.password) {
-            warn(text::kSendLoginInvalid);
-            finish(kExchangeFailed);
-            return;
-        }
-        // Cancelled while the login was proved: nothing is posted after the user said stop.
-        if (!active()) {
-            m_job.board->slots.release(m_job.ticket);
-            return;
-        }
-        const bool settings = m_job.kind == TransmissionKind::Settings;
-        std::string request;
-        if (settings) {
-            auto made = settingsRequestOf(m_job.dataFolder, m_job.recipient);
-            if (!made) {
-                warn(text::kSendingFileError);
-                finish(kExchangeFailed);
-                return;
-            }
-            if (made->size() > kMaxRequestBytes) {
-                warn(text::requestTooLarge(made->size()));
-                finish(kExchangeFailed);
-                return;
-            }
-            request = std::move(*made);
-        } else {
-            request =
-                restartRequest(restartBody(m_job.recipient.loginId, m_job.recipient.password));
-        }
-        // The reply's body is not examined: status 200 OK means the device took the request.
-        const HttpResult posted = call(request);
-        if (posted.code >= 0) {
-            finish(settings ? kExchangeSettingsSent : kExchangeRestartSent);
-            return;
-        }
-        if (active()) {
-            warn(text::withResultText(settings ? text::kSettingsPostError : text::kRestartPostError,
-                                      posted.code));
-        }
-        finish(kExchangeFailed);
+// The second request of the exchange, or nothing after its failure was reported.
+std::optional<std::string> postRequest(const WorkerJob& job, TransmissionKind kind) {
+    if (kind == TransmissionKind::Restart) {
+        return restartRequest(restartBody(job.recipient.loginId, job.recipient.password));
     }
-
-private:
-    bool active() const { return m_job.board->slots.isActive(m_job.ticket); }
-
-    HttpResult call(const std::string& request) const {
-        return callDevice(m_job.http, m_job.recipient.host, m_job.recipient.port, request,
-                          m_job.timeout);
+    auto request = settingsRequestOf(job.dataFolder, job.recipient);
+    if (!request) {
+        job.warn(text::kSendingFileError);
+        return std::nullopt;
     }
-
-    void warn(std::string_view message) const {
-        m_job.prompter->show(std::string(message), PromptIcon::Warning);
+    if (request->size() > kMaxRequestBytes) {
+        job.warn(text::requestTooLarge(request->size()));
+        return std::nullopt;
     }
-
-    void finish(std::int32_t exchangeState) const {
-        finishExchange(m_job.board->slots, m_job.ticket, m_job.board->exchangeState, exchangeState);
-    }
-
-    const TransmissionJob& m_job;
-};
+    return request;
+}
 
 }  // namespace
 
@@ -109,8 +35,53 @@ std::optional<std::string> settingsRequestOf(const std::filesystem::path& dataFo
     return settingsRequest(settingsBody(recipient.loginId, recipient.password, *sendFile));
 }
 
-void runTransmission(const TransmissionJob& job) {
-    Transmission(job).run();
+void runTransmission(const WorkerJob& job, TransmissionKind kind) {
+    if (!job.begin()) {
+        return;
+    }
+    std::atomic<std::int32_t>& exchange = job.board->exchangeState;
+    const HttpResult proof = job.call(parameterRequest());
+    if (proof.code < 0) {
+        if (job.active()) {
+            job.warn(text::withResultText(text::kLoginProofError, proof.code));
+        }
+        job.finish(exchange, kExchangeFailed);
+        return;
+    }
+    const auto login = loginValuesOf(proof.response);
+    if (!login) {
+        job.warn(text::kLoginIdCheckError);
+        job.finish(exchange, kExchangeFailed);
+        return;
+    }
+    // Compared whole: a device value longer than any login never matches one.
+    if (login->loginId != job.recipient.loginId || login->password != job.recipient.password) {
+        job.warn(text::kSendLoginInvalid);
+        job.finish(exchange, kExchangeFailed);
+        return;
+    }
+    // Cancelled while the login was proved: nothing is posted after the user said stop.
+    if (!job.active()) {
+        job.board->slots.release(job.ticket);
+        return;
+    }
+    const auto request = postRequest(job, kind);
+    if (!request) {
+        job.finish(exchange, kExchangeFailed);
+        return;
+    }
+    // The reply's body is not examined: status 200 OK means the device took the request.
+    const bool settings = kind == TransmissionKind::Settings;
+    const HttpResult posted = job.call(*request);
+    if (posted.code >= 0) {
+        job.finish(exchange, settings ? kExchangeSettingsSent : kExchangeRestartSent);
+        return;
+    }
+    if (job.active()) {
+        job.warn(text::withResultText(settings ? text::kSettingsPostError : text::kRestartPostError,
+                                      posted.code));
+    }
+    job.finish(exchange, kExchangeFailed);
 }
 
 }  // namespace rx5::detailed

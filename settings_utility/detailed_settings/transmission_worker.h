@@ -1,31 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "common/prompter.h"
-#include "settings_utility/detailed_settings/device_requests.h"
-#include "settings_utility/detailed_settings/exchange_table.h"
+#include "settings_utility/detailed_settings/worker_job.h"
 
 namespace rx5::detailed {
 
 enum class TransmissionKind { Settings, Restart };
-
-// One send of the settings or one restart, with copies of what the worker reads and shared
-// ownership of what it shares with the editor.
-struct TransmissionJob {
-    std::shared_ptr<ExchangeBoard> board;
-    SlotTicket ticket;
-    TransmissionKind kind = TransmissionKind::Settings;
-    Recipient recipient;
-    std::uint16_t timeout = 3;
-    HttpCall http;
-    std::shared_ptr<Prompter> prompter;
-    std::filesystem::path dataFolder;
-};
 
 // The settings request for Setting_o.txt with the recipient's login (as typed), or nothing when
 // the file cannot be read. It may exceed what the exchange library takes: callers check.
@@ -37,6 +20,6 @@ std::optional<std::string> settingsRequestOf(const std::filesystem::path& dataFo
 // active, is to set the exchange state (2 sent, 3 restarted, -1 failed). Messages go through
 // the prompter and the worker waits for each; a cancelled worker reports no communication
 // error, posts nothing and changes no state.
-void runTransmission(const TransmissionJob& job);
+void runTransmission(const WorkerJob& job, TransmissionKind kind);
 
 }  // namespace rx5::detailed

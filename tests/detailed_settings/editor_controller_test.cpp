@@ -3,8 +3,7 @@
 #include <thread>
 
 #include "settings_utility/detailed_settings/editor_controller.h"
-#include "tests/detailed_settings/data_folder.h"
-#include "tests/detailed_settings/fake_device.h"
+#include "tests/detailed_settings/session_fixture.h"
 
 namespace rx5::test {
 namespace {
@@ -58,17 +57,10 @@ public:
     bool timerRunning = false;
 };
 
-class EditorControllerTest : public ::testing::Test {
+class EditorControllerTest : public SessionFixture {
 protected:
     EditorControllerTest() {
-        DetailedServices services;
-        services.dataFolder = m_folder.path();
-        services.http = m_http.call();
-        services.prompter = m_prompter;
-        services.clock = [this] { return m_now; };
-        services.settings = [this] { return m_settings; };
-        m_session = std::make_unique<DetailedSession>(std::move(services));
-        m_session->recipient = {"192.168.1.20", "admin", "secret", 80, false};
+        m_session.recipient = {"192.168.1.20", "admin", "secret", 80, false};
         m_folder.write("Setting.txt",
                        "ip_addr_self=192.168.1.20\r\nfoo=1\r\n\r\nwlan_group_id=x\r\n"
                        "time_diff=+09:00\r\nlogin_id=admin\r\n");
@@ -79,7 +71,7 @@ protected:
     }
 
     std::unique_ptr<EditorController> makeEditor() {
-        auto editor = std::make_unique<EditorController>(*m_session, m_view, deviceValues(),
+        auto editor = std::make_unique<EditorController>(m_session, m_view, deviceValues(),
                                                          [this] { return m_adapters; });
         m_view.typed = editor->openingFields();
         return editor;
@@ -94,14 +86,8 @@ protected:
         EXPECT_FALSE(m_view.timerRunning);
     }
 
-    DataFolder m_folder;
-    FakeHttp m_http;
-    std::shared_ptr<LockedPrompter> m_prompter = std::make_shared<LockedPrompter>();
-    std::int64_t m_now = 1700000000;
-    ExchangeSettings m_settings{5, true};
     std::optional<std::vector<std::string>> m_adapters = std::vector<std::string>{"10.0.0.9"};
     RecordingEditor m_view;
-    std::unique_ptr<DetailedSession> m_session;
     std::unique_ptr<EditorController> m_editor;
 };
 
@@ -136,7 +122,7 @@ TEST_F(EditorControllerTest, SendAnsweredNoThenKeptInTheSettingsHistory) {
 TEST_F(EditorControllerTest, SendAnsweredYesRestartsTheDevice) {
     m_settings.loginHistory = false;
     m_editor->sendSettings();
-    ASSERT_TRUE(waitFor([&] { return m_session->board->exchangeState.load() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->exchangeState.load() == 2; }));
     m_editor->timerTick();  // the question, answered Yes: the restart starts at once
     EXPECT_EQ(m_view.buttons, kRestarting);
     EXPECT_EQ(m_view.status, "Communication in Progress");
@@ -177,8 +163,7 @@ TEST_F(EditorControllerTest, FailuresEndInSendingFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_http = FakeHttp();
-        m_session->services.http = m_http.call();
+        m_http.reset();
         m_prompter->clear();
         m_http.answer(kRead, c.proof);
         m_http.answer(kNetSet, c.post);
@@ -264,7 +249,7 @@ TEST_F(EditorControllerTest, CancelDuringTheLoginProofThenSendAgain) {
     EXPECT_EQ(m_view.buttons, kIdle);
     EXPECT_EQ(m_view.status, "");
     EXPECT_FALSE(m_view.timerRunning);
-    EXPECT_EQ(m_session->board->exchangeState.load(), kExchangeCancelled);
+    EXPECT_EQ(m_session.board->exchangeState.load(), kExchangeCancelled);
 
     // Sent again at once: the first worker, let go later, changes nothing of the second.
     m_prompter->queueAnswer(PromptAnswer::No);
@@ -274,12 +259,12 @@ TEST_F(EditorControllerTest, CancelDuringTheLoginProofThenSendAgain) {
     tickToEnd();
     EXPECT_EQ(m_prompter->shown(), (std::vector<Shown>{kRestartQuestion, kRestartNeeded}));
     EXPECT_EQ(m_view.status, "Transfer Complete");
-    ASSERT_TRUE(waitFor([&] { return m_session->board->slots.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
     EXPECT_EQ(m_http.requestLines(), (std::vector<std::string>{kRead, kRead, kNetSet}));
 }
 
 TEST_F(EditorControllerTest, FullSlotsAndTheirAge) {
-    ExchangeTable& slots = m_session->board->slots;
+    ExchangeTable& slots = m_session.board->slots;
     for (std::size_t i = 0; i < ExchangeTable::kSlotCount; ++i) {
         ASSERT_TRUE(slots.take(static_cast<std::int32_t>(m_now - 10)));
     }
@@ -316,7 +301,7 @@ TEST_F(EditorControllerTest, RestartChecksOnlyTheRecipient) {
     EXPECT_EQ(m_view.buttons, kRestarting);
     tickToEnd();
     EXPECT_EQ(m_prompter->shown(), std::vector<Shown>{kRestartTakesAMinute});
-    EXPECT_EQ(m_session->recipient.host, "localhost");
+    EXPECT_EQ(m_session.recipient.host, "localhost");
     EXPECT_EQ(m_http.calls().back().port, 8080);
     EXPECT_EQ(m_http.calls().back().host, "localhost");
 }
@@ -333,15 +318,15 @@ TEST_F(EditorControllerTest, InProgressIsDrawnAgainOnEveryTick) {
     EXPECT_EQ(m_view.statusDraws, draws + 1);
     m_editor->cancel();
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session->board->slots.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
 }
 
 TEST_F(EditorControllerTest, OpeningSetsTheExchangeStateIdleAndDomainClicksAreKept) {
-    m_session->board->exchangeState = kExchangeFailed;
+    m_session.board->exchangeState = kExchangeFailed;
     m_editor = makeEditor();
-    EXPECT_EQ(m_session->board->exchangeState.load(), kExchangeIdle);
+    EXPECT_EQ(m_session.board->exchangeState.load(), kExchangeIdle);
     m_editor->domainChosen(true);
-    EXPECT_TRUE(m_session->recipient.isDomain);
+    EXPECT_TRUE(m_session.recipient.isDomain);
     EXPECT_TRUE(m_editor->openingFields().recipient.domain);
     m_editor->domainChosen(false);
     EXPECT_EQ(m_editor->openingFields().recipient.addressText, "192.168.1.20");

@@ -10,6 +10,14 @@ using namespace std::chrono_literals;
 
 FakeHttp::FakeHttp() : m_state(std::make_shared<State>()) {}
 
+void FakeHttp::reset() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->answers.clear();
+    m_state->held.clear();
+    m_state->released = false;
+    m_state->calls.clear();
+}
+
 void FakeHttp::answer(const std::string& requestLine, Answer answer) {
     std::lock_guard lock(m_state->mutex);
     m_state->answers[requestLine] = std::move(answer);

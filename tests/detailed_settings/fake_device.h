@@ -35,6 +35,8 @@ public:
 
     FakeHttp();
 
+    // Forgets every answer, hold and call, for the next case of a table.
+    void reset();
     // Answers requests whose request line is `requestLine` ("GET /B/vyxparamRX5.txt").
     // Unscripted requests get -7, as a device without that file would give.
     void answer(const std::string& requestLine, Answer answer);

@@ -4,8 +4,7 @@
 
 #include "settings_utility/detailed_settings/login_history.h"
 #include "settings_utility/detailed_settings/retrieval_controller.h"
-#include "tests/detailed_settings/data_folder.h"
-#include "tests/detailed_settings/fake_device.h"
+#include "tests/detailed_settings/session_fixture.h"
 
 namespace rx5::test {
 namespace {
@@ -72,18 +71,9 @@ public:
     std::vector<ParamValues> editorValues;
 };
 
-class RetrievalControllerTest : public ::testing::Test {
+class RetrievalControllerTest : public SessionFixture {
 protected:
-    RetrievalControllerTest() {
-        DetailedServices services;
-        services.dataFolder = m_folder.path();
-        services.http = m_http.call();
-        services.prompter = m_prompter;
-        services.clock = [this] { return m_now; };
-        services.settings = [this] { return m_settings; };
-        m_session = std::make_unique<DetailedSession>(std::move(services));
-        m_page = std::make_unique<RetrievalController>(*m_session, m_view);
-    }
+    RetrievalControllerTest() : m_page(std::make_unique<RetrievalController>(m_session, m_view)) {}
 
     // Presses "Get Settings" and ticks the page timer until the page is idle (bounded).
     void readToEnd() {
@@ -107,13 +97,7 @@ protected:
         ASSERT_TRUE(history.write(m_folder.file("history.log")));
     }
 
-    DataFolder m_folder;
-    FakeHttp m_http;
-    std::shared_ptr<LockedPrompter> m_prompter = std::make_shared<LockedPrompter>();
-    std::int64_t m_now = 1700000000;
-    ExchangeSettings m_settings{5, true};
     RecordingPage m_view;
-    std::unique_ptr<DetailedSession> m_session;
     std::unique_ptr<RetrievalController> m_page;
 };
 
@@ -125,7 +109,7 @@ TEST_F(RetrievalControllerTest, InitialisationTakesTheNewestLogin) {
     EXPECT_EQ(m_view.historyHosts, (std::vector<std::string>{"dev.example", "10.0.0.1"}));
     EXPECT_EQ(m_view.historySelected, 0u);
     EXPECT_EQ(m_view.settingsHistory, std::vector<std::string>{"10.0.0.1"});
-    const Recipient& recipient = m_session->recipient;
+    const Recipient& recipient = m_session.recipient;
     EXPECT_EQ(recipient.host, "dev.example");
     EXPECT_EQ(recipient.loginId, "b");
     EXPECT_EQ(recipient.password, "pb");
@@ -142,7 +126,7 @@ TEST_F(RetrievalControllerTest, WithTheHistoryOffNothingIsReadOrKept) {
     m_page->initialize();
     EXPECT_FALSE(m_view.historyEnabled);
     EXPECT_TRUE(m_view.historyHosts.empty());
-    EXPECT_TRUE(m_session->recipient.host.empty());
+    EXPECT_TRUE(m_session.recipient.host.empty());
     m_page->loginHistoryOpened();
     EXPECT_TRUE(m_view.historyHosts.empty());
 
@@ -171,11 +155,11 @@ TEST_F(RetrievalControllerTest, PageShownShowsTheRecipient) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.recipient.host);
-        m_session->recipient = c.recipient;
+        m_session.recipient = c.recipient;
         m_page->pageShown();
         EXPECT_EQ(m_view.shownFields, c.fields);
-        EXPECT_EQ(m_session->recipient.isDomain, c.fields.domain);
-        EXPECT_EQ(m_session->recipient.port, c.port);
+        EXPECT_EQ(m_session.recipient.isDomain, c.fields.domain);
+        EXPECT_EQ(m_session.recipient.port, c.port);
     }
 }
 
@@ -225,14 +209,14 @@ TEST_F(RetrievalControllerTest, GetSettingsChecksTheFieldsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_prompter->clear();
-        m_session->recipient = before;
+        m_session.recipient = before;
         m_view.typed = c.typed;
         m_page->getSettings();
         EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(m_session->recipient.host, c.after.host);
-        EXPECT_EQ(m_session->recipient.loginId, c.after.loginId);
-        EXPECT_EQ(m_session->recipient.password, c.after.password);
-        EXPECT_EQ(m_session->recipient.port, c.after.port);
+        EXPECT_EQ(m_session.recipient.host, c.after.host);
+        EXPECT_EQ(m_session.recipient.loginId, c.after.loginId);
+        EXPECT_EQ(m_session.recipient.password, c.after.password);
+        EXPECT_EQ(m_session.recipient.port, c.after.port);
         EXPECT_TRUE(m_view.idle());
         EXPECT_TRUE(m_http.calls().empty());
     }
@@ -244,11 +228,11 @@ TEST_F(RetrievalControllerTest, GetSettingsChecksTheFieldsInOrder) {
     EXPECT_TRUE(m_prompter->texts().empty());
     EXPECT_TRUE(m_view.timerRunning);
     EXPECT_EQ(m_view.status, "Please Wait");
-    EXPECT_EQ(m_session->recipient.port, 65535);
+    EXPECT_EQ(m_session.recipient.port, 65535);
     m_page->cancel();
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session->board->slots.slot(0).key.load() == 0; }));
-    EXPECT_EQ(m_session->recipient.loginId,
+    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
+    EXPECT_EQ(m_session.recipient.loginId,
               "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9"
               "a");
 }
@@ -326,17 +310,17 @@ TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothin
     ASSERT_TRUE(m_http.waitForCalls(2));
     m_page->cancel();
     EXPECT_TRUE(m_view.idle());
-    EXPECT_EQ(m_session->board->receptionState.load(), kReceptionCancelled);
+    EXPECT_EQ(m_session.board->receptionState.load(), kReceptionCancelled);
 
     // A new read while the first still runs takes the next slot in the same second.
     m_http.answer("GET /B/vyxparam_c.txt", {-3, {}});
     m_http.hold("GET /B/vyxparam_c.txt");
     m_page->getSettings();
     ASSERT_TRUE(m_http.waitForCalls(3));
-    EXPECT_EQ(m_session->board->slots.slot(1).key.load(), m_now);
+    EXPECT_EQ(m_session.board->slots.slot(1).key.load(), m_now);
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session->board->slots.slot(0).key.load() == 0; }));
-    ASSERT_TRUE(waitFor([&] { return m_session->board->slots.slot(1).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(1).key.load() == 0; }));
     m_page->timerTick();
     EXPECT_EQ(m_prompter->texts(),
               std::vector<std::string>{"Network Details : Communication Error(Connection Error)"});
@@ -346,7 +330,7 @@ TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothin
 
 TEST_F(RetrievalControllerTest, AFullExchangeTableLeavesThePageIdle) {
     for (std::size_t i = 0; i < ExchangeTable::kSlotCount; ++i) {
-        ASSERT_TRUE(m_session->board->slots.take(static_cast<std::int32_t>(100 + i)));
+        ASSERT_TRUE(m_session.board->slots.take(static_cast<std::int32_t>(100 + i)));
     }
     m_page->getSettings();
     EXPECT_EQ(m_prompter->texts(),
@@ -382,19 +366,19 @@ TEST_F(RetrievalControllerTest, SettingsHistoryEntries) {
 TEST_F(RetrievalControllerTest, ChoosingALoginHistoryEntry) {
     writeHistory({{"192.168.0.10", "a", "pa", 80}, {"dev.example", "b", "pb", 8080}});
     m_page->initialize();
-    m_session->recipient = {"x", "keep-id", "keep-pw", 1, false};
+    m_session.recipient = {"x", "keep-id", "keep-pw", 1, false};
     m_page->loginHistoryChosen(1);
     EXPECT_EQ(m_view.shownFields,
               (ConnectionFields{false, std::nullopt, "192.168.0.10", "a", "pa", "80"}));
-    EXPECT_EQ(m_session->recipient.host, "192.168.0.10");
-    EXPECT_FALSE(m_session->recipient.isDomain);
+    EXPECT_EQ(m_session.recipient.host, "192.168.0.10");
+    EXPECT_FALSE(m_session.recipient.isDomain);
     m_page->loginHistoryChosen(0);
     EXPECT_EQ(m_view.shownFields,
               (ConnectionFields{true, "dev.example", std::nullopt, "b", "pb", "8080"}));
-    EXPECT_TRUE(m_session->recipient.isDomain);
+    EXPECT_TRUE(m_session.recipient.isDomain);
     // Login and port change only with the next "Get Settings".
-    EXPECT_EQ(m_session->recipient.loginId, "keep-id");
-    EXPECT_EQ(m_session->recipient.port, 1);
+    EXPECT_EQ(m_session.recipient.loginId, "keep-id");
+    EXPECT_EQ(m_session.recipient.port, 1);
 }
 
 TEST_F(RetrievalControllerTest, ChangeSettingsWithAnEmptyListGivesEmptyValues) {

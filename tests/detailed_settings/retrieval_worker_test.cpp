@@ -3,8 +3,7 @@
 #include <thread>
 
 #include "settings_utility/detailed_settings/retrieval_worker.h"
-#include "tests/detailed_settings/data_folder.h"
-#include "tests/detailed_settings/fake_device.h"
+#include "tests/detailed_settings/session_fixture.h"
 
 namespace rx5::test {
 namespace {
@@ -14,24 +13,13 @@ using namespace detailed;
 constexpr const char* kProbe = "GET /B/vyxparam_c.txt";
 constexpr const char* kRead = "GET /B/vyxparamRX5.txt";
 
-class RetrievalWorkerTest : public ::testing::Test {
+class RetrievalWorkerTest : public SessionFixture {
 protected:
-    RetrievalJob job() {
-        RetrievalJob job;
-        job.board = m_board;
-        job.ticket = *m_board->slots.take(1700000000);
-        job.recipient = {"192.168.1.20", "admin", "secret", 8080, false};
-        job.timeout = 8;
-        job.http = m_http.call();
-        job.prompter = m_prompter;
-        job.dataFolder = m_folder.path();
-        return job;
+    RetrievalWorkerTest() {
+        m_session.recipient = {"192.168.1.20", "admin", "secret", 8080, false};
     }
 
-    std::shared_ptr<ExchangeBoard> m_board = std::make_shared<ExchangeBoard>();
-    FakeHttp m_http;
-    std::shared_ptr<LockedPrompter> m_prompter = std::make_shared<LockedPrompter>();
-    DataFolder m_folder;
+    std::shared_ptr<ExchangeBoard> m_board = m_session.board;
 };
 
 TEST_F(RetrievalWorkerTest, OutcomesOfARead) {
@@ -107,13 +95,13 @@ TEST_F(RetrievalWorkerTest, OutcomesOfARead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_http = FakeHttp();
+        m_http.reset();
         m_prompter->clear();
         m_folder.write("Setting.txt", "old");
         m_board->receptionState = kReceptionIdle;
         m_http.answer(kProbe, c.probe);
         m_http.answer(kRead, c.read);
-        const RetrievalJob read = job();
+        const WorkerJob read = takeJob();
         runRetrieval(read);
         EXPECT_EQ(m_http.requestLines(), c.requests);
         EXPECT_EQ(m_prompter->texts(), c.messages);
@@ -128,7 +116,7 @@ TEST_F(RetrievalWorkerTest, OutcomesOfARead) {
 
 TEST_F(RetrievalWorkerTest, RequestsGoToTheRecipientWithTheCommunicationTime) {
     m_http.answer(kRead, {0, okResponse(parameterText(deviceValues()))});
-    runRetrieval(job());
+    runRetrieval(takeJob());
     const auto calls = m_http.calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].request, probeRequest());
@@ -136,14 +124,14 @@ TEST_F(RetrievalWorkerTest, RequestsGoToTheRecipientWithTheCommunicationTime) {
     for (const auto& call : calls) {
         EXPECT_EQ(call.host, "192.168.1.20");
         EXPECT_EQ(call.port, 8080);
-        EXPECT_EQ(call.timeout, 8);
+        EXPECT_EQ(call.timeout, 5);
     }
 }
 
 TEST_F(RetrievalWorkerTest, AReceptionFileThatCannotBeWrittenFailsTheRead) {
     m_http.answer(kRead, {0, okResponse(parameterText(deviceValues()))});
     std::filesystem::create_directory(m_folder.file("Setting.txt"));
-    runRetrieval(job());
+    runRetrieval(takeJob());
     EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{"Failure to Create Reception File"});
     EXPECT_EQ(m_board->receptionState.load(), kReceptionFailed);
 }
@@ -159,13 +147,13 @@ TEST_F(RetrievalWorkerTest, ACancelledWorkerStaysSilentAndWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_http = FakeHttp();
+        m_http.reset();
         m_prompter->clear();
         m_folder.write("Setting.txt", "old");
         m_board->receptionState = kReceptionCancelled;
         m_http.answer(kRead, c.read);
         m_http.hold(kRead);
-        const RetrievalJob read = job();
+        const WorkerJob read = takeJob();
         std::thread worker([&read] { runRetrieval(read); });
         ASSERT_TRUE(m_http.waitForCalls(2));
         m_board->slots.cancel(read.ticket);
@@ -180,7 +168,7 @@ TEST_F(RetrievalWorkerTest, ACancelledWorkerStaysSilentAndWritesNothing) {
 
 TEST_F(RetrievalWorkerTest, AWorkerWithoutItsSlot) {
     // Cancelled before it began: it frees its slot and says nothing.
-    RetrievalJob cancelled = job();
+    WorkerJob cancelled = takeJob();
     m_board->slots.cancel(cancelled.ticket);
     runRetrieval(cancelled);
     EXPECT_TRUE(m_http.calls().empty());
@@ -188,7 +176,7 @@ TEST_F(RetrievalWorkerTest, AWorkerWithoutItsSlot) {
     EXPECT_FALSE(m_board->slots.holds(cancelled.ticket));
 
     // Its slot was taken from it: it cannot run.
-    RetrievalJob orphan = job();
+    WorkerJob orphan = takeJob();
     orphan.ticket.key = 42;
     runRetrieval(orphan);
     EXPECT_TRUE(m_http.calls().empty());

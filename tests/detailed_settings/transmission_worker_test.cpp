@@ -3,8 +3,7 @@
 #include <thread>
 
 #include "settings_utility/detailed_settings/transmission_worker.h"
-#include "tests/detailed_settings/data_folder.h"
-#include "tests/detailed_settings/fake_device.h"
+#include "tests/detailed_settings/session_fixture.h"
 
 namespace rx5::test {
 namespace {
@@ -15,32 +14,19 @@ constexpr const char* kRead = "GET /B/vyxparamRX5.txt";
 constexpr const char* kNetSet = "POST /Setting/NetSet.wcr";
 constexpr const char* kReboot = "POST /Setting/EvReboot.wcr";
 
-class TransmissionWorkerTest : public ::testing::Test {
+class TransmissionWorkerTest : public SessionFixture {
 protected:
-    TransmissionWorkerTest() { writeSendFile(); }
+    TransmissionWorkerTest() {
+        m_session.recipient = {"192.168.1.20", "admin", "secret", 8080, false};
+        writeSendFile();
+    }
 
     void writeSendFile() {
         m_folder.write("Setting_o.txt",
                        "ip_addr_self=10.0.0.7\r\nfoo=1\r\n\r\ntime_diff=%2b0900\r\n");
     }
 
-    TransmissionJob job(TransmissionKind kind) {
-        TransmissionJob job;
-        job.board = m_board;
-        job.ticket = *m_board->slots.take(1700000000);
-        job.kind = kind;
-        job.recipient = {"192.168.1.20", "admin", "secret", 8080, false};
-        job.timeout = 5;
-        job.http = m_http.call();
-        job.prompter = m_prompter;
-        job.dataFolder = m_folder.path();
-        return job;
-    }
-
-    std::shared_ptr<ExchangeBoard> m_board = std::make_shared<ExchangeBoard>();
-    FakeHttp m_http;
-    std::shared_ptr<LockedPrompter> m_prompter = std::make_shared<LockedPrompter>();
-    DataFolder m_folder;
+    std::shared_ptr<ExchangeBoard> m_board = m_session.board;
 };
 
 TEST_F(TransmissionWorkerTest, OutcomesOfASendAndARestart) {
@@ -132,7 +118,7 @@ TEST_F(TransmissionWorkerTest, OutcomesOfASendAndARestart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_http = FakeHttp();
+        m_http.reset();
         m_prompter->clear();
         m_board->exchangeState = kExchangeRunning;
         writeSendFile();
@@ -142,8 +128,8 @@ TEST_F(TransmissionWorkerTest, OutcomesOfASendAndARestart) {
         m_http.answer(kRead, c.proof);
         m_http.answer(kNetSet, c.post);
         m_http.answer(kReboot, c.post);
-        const TransmissionJob exchange = job(c.kind);
-        runTransmission(exchange);
+        const WorkerJob exchange = takeJob();
+        runTransmission(exchange, c.kind);
         EXPECT_EQ(m_http.requestLines(), c.requests);
         EXPECT_EQ(m_prompter->texts(), c.messages);
         EXPECT_EQ(m_board->exchangeState.load(), c.state);
@@ -155,8 +141,8 @@ TEST_F(TransmissionWorkerTest, RequestsByteForByte) {
     m_http.answer(kRead, {0, okResponse(parameterText(deviceValues()))});
     m_http.answer(kNetSet, {0, "HTTP/1.1 200 OK\r\n\r\n"});
     m_http.answer(kReboot, {0, "HTTP/1.1 200 OK\r\n\r\n"});
-    runTransmission(job(TransmissionKind::Settings));
-    runTransmission(job(TransmissionKind::Restart));
+    runTransmission(takeJob(), TransmissionKind::Settings);
+    runTransmission(takeJob(), TransmissionKind::Restart);
     const auto calls = m_http.calls();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].request, parameterRequest());
@@ -184,7 +170,7 @@ TEST_F(TransmissionWorkerTest, ARequestTooLargeIsNeverSent) {
     }
     m_folder.write("Setting_o.txt", sendFile);
     m_http.answer(kRead, {0, okResponse(parameterText(deviceValues()))});
-    runTransmission(job(TransmissionKind::Settings));
+    runTransmission(takeJob(), TransmissionKind::Settings);
     EXPECT_EQ(m_http.requestLines(), std::vector<std::string>{kRead});
     const auto messages = m_prompter->texts();
     ASSERT_EQ(messages.size(), 1u);
@@ -196,8 +182,8 @@ TEST_F(TransmissionWorkerTest, CancelledDuringTheLoginProofItPostsNothingAndSays
     m_board->exchangeState = kExchangeCancelled;
     m_http.answer(kRead, {0, okResponse(parameterText(deviceValues()))});
     m_http.hold(kRead);
-    const TransmissionJob exchange = job(TransmissionKind::Settings);
-    std::thread worker([&exchange] { runTransmission(exchange); });
+    const WorkerJob exchange = takeJob();
+    std::thread worker([&exchange] { runTransmission(exchange, TransmissionKind::Settings); });
     ASSERT_TRUE(m_http.waitForCalls(1));
     m_board->slots.cancel(exchange.ticket);
     m_http.release();
@@ -212,8 +198,8 @@ TEST_F(TransmissionWorkerTest, ACancelledFailureIsNotReported) {
     m_board->exchangeState = kExchangeCancelled;
     m_http.answer(kRead, {-3, {}});
     m_http.hold(kRead);
-    const TransmissionJob exchange = job(TransmissionKind::Restart);
-    std::thread worker([&exchange] { runTransmission(exchange); });
+    const WorkerJob exchange = takeJob();
+    std::thread worker([&exchange] { runTransmission(exchange, TransmissionKind::Restart); });
     ASSERT_TRUE(m_http.waitForCalls(1));
     m_board->slots.cancel(exchange.ticket);
     m_http.release();
