@@ -1,31 +1,15 @@
 #include "tests/detailed_settings/data_folder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
-#include <vector>
+
+#include "tests/support/test_files.h"
 
 namespace rx5::test {
 
-DataFolder::DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rx5-ds-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    m_path = pattern;
-}
-
-DataFolder::~DataFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
 void DataFolder::write(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    writeFile(file(name), bytes);
 }
 
 std::string DataFolder::read(std::string_view name) const {
@@ -42,7 +26,7 @@ bool DataFolder::exists(std::string_view name) const {
 
 std::vector<std::string> DataFolder::names() const {
     std::vector<std::string> result;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path())) {
         result.push_back(entry.path().filename().string());
     }
     std::sort(result.begin(), result.end());

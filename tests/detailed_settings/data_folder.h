@@ -5,18 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace rx5::test {
 
-// A private data folder (mode 0700) for one test, removed with everything in it.
+// RX5Uty's data folder for one test: a private temporary folder with the file helpers the
+// tests of the settings files need.
 class DataFolder final {
 public:
-    DataFolder();
-    ~DataFolder();
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path file(std::string_view name) const { return m_path / name; }
+    const std::filesystem::path& path() const { return m_folder.path(); }
+    std::filesystem::path file(std::string_view name) const { return path() / name; }
     void write(std::string_view name, std::string_view bytes) const;
     // The file's bytes; "<missing>" when it cannot be read.
     std::string read(std::string_view name) const;
@@ -25,7 +23,7 @@ public:
     std::vector<std::string> names() const;
 
 private:
-    std::filesystem::path m_path;
+    TempFolder m_folder;
 };
 
 }  // namespace rx5::test
