@@ -92,11 +92,11 @@ void EditorController::startSend() {
 void EditorController::startExchange(TransmissionKind kind) {
     const bool settings = kind == TransmissionKind::Settings;
     const auto now = static_cast<std::int32_t>(m_session.services.clock());
-    ExchangeTable& slots = m_session.board->slots;
+    ExchangeTable& table = m_session.board->table;
     if (settings) {
-        slots.releaseOlderThan(now, kSlotMaxAgeSeconds);
+        table.releaseOlderThan(now, kSlotMaxAgeSeconds);
     }
-    const auto ticket = slots.take(now);
+    const auto ticket = table.take(now);
     if (!ticket) {
         warn(settings ? text::kCommunicationMemoryError : text::kCommunicationMemoryErrorRestart);
         return;
@@ -145,7 +145,7 @@ void EditorController::timerTick() {
         m_view.setStatus(text::kTransferComplete, false);
         inform(text::kRestartTakesAMinute);
         showIdle();
-    } else if (state < 0 && !(m_ticket && m_session.board->slots.holds(*m_ticket))) {
+    } else if (state < 0 && !(m_ticket && m_session.board->table.holds(*m_ticket))) {
         m_lastOutcome = state;
         m_view.setStatus(text::kSendingFailure, false);
         showIdle();
@@ -161,7 +161,7 @@ void EditorController::cancel() {
     showIdle();
     m_view.setStatus("", false);
     if (m_ticket) {
-        m_session.board->slots.cancel(*m_ticket);
+        m_session.board->table.cancel(*m_ticket);
     }
     m_session.board->exchangeState.store(kExchangeCancelled);
     m_lastOutcome = kExchangeCancelled;

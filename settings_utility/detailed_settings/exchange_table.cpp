@@ -51,23 +51,23 @@ void ExchangeTable::releaseOlderThan(std::int32_t now, std::int32_t maxAge) {
     }
 }
 
-SlotAtStart claimSlotAtStart(ExchangeTable& slots, const SlotTicket& ticket) {
-    if (slots.isActive(ticket)) {
+SlotAtStart claimSlotAtStart(ExchangeTable& table, const SlotTicket& ticket) {
+    if (table.isActive(ticket)) {
         return SlotAtStart::Active;
     }
-    if (slots.holds(ticket)) {
-        slots.release(ticket);
+    if (table.holds(ticket)) {
+        table.release(ticket);
         return SlotAtStart::Cancelled;
     }
     return SlotAtStart::Missing;
 }
 
-void finishExchange(ExchangeTable& slots, const SlotTicket& ticket,
+void finishExchange(ExchangeTable& table, const SlotTicket& ticket,
                     std::atomic<std::int32_t>& state, std::int32_t outcome) {
-    if (slots.isActive(ticket)) {
+    if (table.isActive(ticket)) {
         state.store(outcome);
     }
-    slots.release(ticket);
+    table.release(ticket);
 }
 
 }  // namespace rx5::detailed

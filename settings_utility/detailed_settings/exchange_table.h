@@ -87,7 +87,7 @@ enum ExchangeState : std::int32_t {
 // Shared by the windows and every worker they start (workers hold it by shared_ptr, so a
 // window that ends before a late worker leaves nothing dangling).
 struct ExchangeBoard {
-    ExchangeTable slots;
+    ExchangeTable table;
     std::atomic<std::int32_t> receptionState{kReceptionIdle};
     std::atomic<std::int32_t> exchangeState{kExchangeIdle};
 };
@@ -98,11 +98,11 @@ enum class SlotAtStart {
     Cancelled,  // cancelled before the worker looked: the slot is freed, the worker stays silent
     Missing,    // the slot no longer holds the worker's key
 };
-SlotAtStart claimSlotAtStart(ExchangeTable& slots, const SlotTicket& ticket);
+SlotAtStart claimSlotAtStart(ExchangeTable& table, const SlotTicket& ticket);
 
 // A worker's last act: while its slot is still active it reports `outcome` in `state`; in any
 // case it frees its slot. A cancelled worker thus never changes what its window shows.
-void finishExchange(ExchangeTable& slots, const SlotTicket& ticket,
+void finishExchange(ExchangeTable& table, const SlotTicket& ticket,
                     std::atomic<std::int32_t>& state, std::int32_t outcome);
 
 }  // namespace rx5::detailed

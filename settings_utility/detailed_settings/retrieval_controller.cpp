@@ -200,7 +200,7 @@ void RetrievalController::getSettings() {
         return;
     }
     const auto now = static_cast<std::int32_t>(m_session.services.clock());
-    const auto ticket = m_session.board->slots.take(now);
+    const auto ticket = m_session.board->table.take(now);
     if (!ticket) {
         warn(text::kCommunicationMemoryError);
         return;
@@ -239,7 +239,7 @@ void RetrievalController::timerTick() {
         return;
     }
     if (state < 0) {
-        if (m_ticket && m_session.board->slots.holds(*m_ticket)) {
+        if (m_ticket && m_session.board->table.holds(*m_ticket)) {
             return;  // the worker is still finishing
         }
         m_lastOutcome = state;
@@ -250,7 +250,7 @@ void RetrievalController::timerTick() {
 void RetrievalController::cancel() {
     endReading();
     if (m_ticket) {
-        m_session.board->slots.cancel(*m_ticket);
+        m_session.board->table.cancel(*m_ticket);
     }
     m_session.board->receptionState.store(kReceptionCancelled);
     m_lastOutcome = kReceptionCancelled;

@@ -53,7 +53,7 @@ void runRetrieval(const WorkerJob& job) {
         return;
     }
     if (!job.active()) {
-        job.board->slots.release(job.ticket);
+        job.board->table.release(job.ticket);
         return;
     }
     // A reception file that cannot be written fails the read: the list and the old file stay

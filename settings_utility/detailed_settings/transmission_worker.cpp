@@ -62,7 +62,7 @@ void runTransmission(const WorkerJob& job, TransmissionKind kind) {
     }
     // Cancelled while the login was proved: nothing is posted after the user said stop.
     if (!job.active()) {
-        job.board->slots.release(job.ticket);
+        job.board->table.release(job.ticket);
         return;
     }
     const auto request = postRequest(job, kind);

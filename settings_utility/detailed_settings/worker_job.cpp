@@ -17,7 +17,7 @@ WorkerJob WorkerJob::of(const DetailedSession& session, SlotTicket ticket) {
 }
 
 bool WorkerJob::begin() const {
-    switch (claimSlotAtStart(board->slots, ticket)) {
+    switch (claimSlotAtStart(board->table, ticket)) {
         case SlotAtStart::Active:
             return true;
         case SlotAtStart::Cancelled:
@@ -30,7 +30,7 @@ bool WorkerJob::begin() const {
 }
 
 bool WorkerJob::active() const {
-    return board->slots.isActive(ticket);
+    return board->table.isActive(ticket);
 }
 
 HttpResult WorkerJob::call(const std::string& request) const {
@@ -42,7 +42,7 @@ void WorkerJob::warn(std::string_view message) const {
 }
 
 void WorkerJob::finish(std::atomic<std::int32_t>& state, std::int32_t outcome) const {
-    finishExchange(board->slots, ticket, state, outcome);
+    finishExchange(board->table, ticket, state, outcome);
 }
 
 }  // namespace rx5::detailed

@@ -259,14 +259,14 @@ TEST_F(EditorControllerTest, CancelDuringTheLoginProofThenSendAgain) {
     tickToEnd();
     EXPECT_EQ(m_prompter->shown(), (std::vector<Shown>{kRestartQuestion, kRestartNeeded}));
     EXPECT_EQ(m_view.status, "Transfer Complete");
-    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
     EXPECT_EQ(m_http.requestLines(), (std::vector<std::string>{kRead, kRead, kNetSet}));
 }
 
 TEST_F(EditorControllerTest, FullSlotsAndTheirAge) {
-    ExchangeTable& slots = m_session.board->slots;
+    ExchangeTable& table = m_session.board->table;
     for (std::size_t i = 0; i < ExchangeTable::kSlotCount; ++i) {
-        ASSERT_TRUE(slots.take(static_cast<std::int32_t>(m_now - 10)));
+        ASSERT_TRUE(table.take(static_cast<std::int32_t>(m_now - 10)));
     }
     m_editor->sendSettings();
     m_editor->restart();
@@ -278,7 +278,7 @@ TEST_F(EditorControllerTest, FullSlotsAndTheirAge) {
 
     // One slot older than 300 seconds: a restart leaves it, a send frees it.
     m_prompter->clear();
-    slots.slot(5).key = static_cast<std::int32_t>(m_now - 301);
+    table.slot(5).key = static_cast<std::int32_t>(m_now - 301);
     m_editor->restart();
     EXPECT_EQ(m_prompter->texts(),
               std::vector<std::string>{"Communication Memory Error Re-start this application."});
@@ -318,7 +318,7 @@ TEST_F(EditorControllerTest, InProgressIsDrawnAgainOnEveryTick) {
     EXPECT_EQ(m_view.statusDraws, draws + 1);
     m_editor->cancel();
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
 }
 
 TEST_F(EditorControllerTest, OpeningSetsTheExchangeStateIdleAndDomainClicksAreKept) {

@@ -231,7 +231,7 @@ TEST_F(RetrievalControllerTest, GetSettingsChecksTheFieldsInOrder) {
     EXPECT_EQ(m_session.recipient.port, 65535);
     m_page->cancel();
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
     EXPECT_EQ(m_session.recipient.loginId,
               "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9"
               "a");
@@ -317,10 +317,10 @@ TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothin
     m_http.hold("GET /B/vyxparam_c.txt");
     m_page->getSettings();
     ASSERT_TRUE(m_http.waitForCalls(3));
-    EXPECT_EQ(m_session.board->slots.slot(1).key.load(), m_now);
+    EXPECT_EQ(m_session.board->table.slot(1).key.load(), m_now);
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(0).key.load() == 0; }));
-    ASSERT_TRUE(waitFor([&] { return m_session.board->slots.slot(1).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(1).key.load() == 0; }));
     m_page->timerTick();
     EXPECT_EQ(m_prompter->texts(),
               std::vector<std::string>{"Network Details : Communication Error(Connection Error)"});
@@ -330,7 +330,7 @@ TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothin
 
 TEST_F(RetrievalControllerTest, AFullExchangeTableLeavesThePageIdle) {
     for (std::size_t i = 0; i < ExchangeTable::kSlotCount; ++i) {
-        ASSERT_TRUE(m_session.board->slots.take(static_cast<std::int32_t>(100 + i)));
+        ASSERT_TRUE(m_session.board->table.take(static_cast<std::int32_t>(100 + i)));
     }
     m_page->getSettings();
     EXPECT_EQ(m_prompter->texts(),

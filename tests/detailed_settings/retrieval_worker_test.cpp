@@ -110,7 +110,7 @@ TEST_F(RetrievalWorkerTest, OutcomesOfARead) {
         }
         EXPECT_EQ(m_board->receptionState.load(), c.state);
         EXPECT_EQ(m_folder.read("Setting.txt"), c.settingTxt);
-        EXPECT_FALSE(m_board->slots.holds(read.ticket));
+        EXPECT_FALSE(m_board->table.holds(read.ticket));
     }
 }
 
@@ -156,24 +156,24 @@ TEST_F(RetrievalWorkerTest, ACancelledWorkerStaysSilentAndWritesNothing) {
         const WorkerJob read = takeJob();
         std::thread worker([&read] { runRetrieval(read); });
         ASSERT_TRUE(m_http.waitForCalls(2));
-        m_board->slots.cancel(read.ticket);
+        m_board->table.cancel(read.ticket);
         m_http.release();
         worker.join();
         EXPECT_TRUE(m_prompter->texts().empty());
         EXPECT_EQ(m_folder.read("Setting.txt"), "old");
         EXPECT_EQ(m_board->receptionState.load(), kReceptionCancelled);
-        EXPECT_FALSE(m_board->slots.holds(read.ticket));
+        EXPECT_FALSE(m_board->table.holds(read.ticket));
     }
 }
 
 TEST_F(RetrievalWorkerTest, AWorkerWithoutItsSlot) {
     // Cancelled before it began: it frees its slot and says nothing.
     WorkerJob cancelled = takeJob();
-    m_board->slots.cancel(cancelled.ticket);
+    m_board->table.cancel(cancelled.ticket);
     runRetrieval(cancelled);
     EXPECT_TRUE(m_http.calls().empty());
     EXPECT_TRUE(m_prompter->texts().empty());
-    EXPECT_FALSE(m_board->slots.holds(cancelled.ticket));
+    EXPECT_FALSE(m_board->table.holds(cancelled.ticket));
 
     // Its slot was taken from it: it cannot run.
     WorkerJob orphan = takeJob();
@@ -183,7 +183,7 @@ TEST_F(RetrievalWorkerTest, AWorkerWithoutItsSlot) {
     EXPECT_EQ(m_prompter->texts(),
               std::vector<std::string>{"Communication Memory Error - Re-start this application."});
     EXPECT_EQ(m_board->receptionState.load(), kReceptionIdle);
-    EXPECT_EQ(m_board->slots.slot(orphan.ticket.index).key.load(), 1700000000);
+    EXPECT_EQ(m_board->table.slot(orphan.ticket.index).key.load(), 1700000000);
 }
 
 }  // namespace

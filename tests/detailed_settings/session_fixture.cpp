@@ -23,7 +23,7 @@ SessionFixture::SessionFixture()
     : m_session(fakeServices(m_folder, m_http, m_prompter, m_now, m_settings)) {}
 
 detailed::WorkerJob SessionFixture::takeJob() {
-    const auto ticket = m_session.board->slots.take(static_cast<std::int32_t>(m_now));
+    const auto ticket = m_session.board->table.take(static_cast<std::int32_t>(m_now));
     EXPECT_TRUE(ticket.has_value());
     return detailed::WorkerJob::of(m_session, ticket.value_or(detailed::SlotTicket{}));
 }

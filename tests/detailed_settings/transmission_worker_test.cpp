@@ -133,7 +133,7 @@ TEST_F(TransmissionWorkerTest, OutcomesOfASendAndARestart) {
         EXPECT_EQ(m_http.requestLines(), c.requests);
         EXPECT_EQ(m_prompter->texts(), c.messages);
         EXPECT_EQ(m_board->exchangeState.load(), c.state);
-        EXPECT_FALSE(m_board->slots.holds(exchange.ticket));
+        EXPECT_FALSE(m_board->table.holds(exchange.ticket));
     }
 }
 
@@ -185,13 +185,13 @@ TEST_F(TransmissionWorkerTest, CancelledDuringTheLoginProofItPostsNothingAndSays
     const WorkerJob exchange = takeJob();
     std::thread worker([&exchange] { runTransmission(exchange, TransmissionKind::Settings); });
     ASSERT_TRUE(m_http.waitForCalls(1));
-    m_board->slots.cancel(exchange.ticket);
+    m_board->table.cancel(exchange.ticket);
     m_http.release();
     worker.join();
     EXPECT_EQ(m_http.requestLines(), std::vector<std::string>{kRead});
     EXPECT_TRUE(m_prompter->texts().empty());
     EXPECT_EQ(m_board->exchangeState.load(), kExchangeCancelled);
-    EXPECT_FALSE(m_board->slots.holds(exchange.ticket));
+    EXPECT_FALSE(m_board->table.holds(exchange.ticket));
 }
 
 TEST_F(TransmissionWorkerTest, ACancelledFailureIsNotReported) {
@@ -201,7 +201,7 @@ TEST_F(TransmissionWorkerTest, ACancelledFailureIsNotReported) {
     const WorkerJob exchange = takeJob();
     std::thread worker([&exchange] { runTransmission(exchange, TransmissionKind::Restart); });
     ASSERT_TRUE(m_http.waitForCalls(1));
-    m_board->slots.cancel(exchange.ticket);
+    m_board->table.cancel(exchange.ticket);
     m_http.release();
     worker.join();
     EXPECT_TRUE(m_prompter->texts().empty());
