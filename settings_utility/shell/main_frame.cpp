@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <ctime>
+
 #include "common/ui/frame_hints.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/data_folder.h"
@@ -26,11 +28,13 @@ CMainFrame::CMainFrame(Context context)
     m_session.communicationTime = m_preferences.loadCommunicationTime();
 
     setWindowIcon(programIcon());
-    auto* sheet =
-        new CPPGSheet(m_prompter, std::move(context.networkOptions), std::move(context.adapters));
+    auto* sheet = new CPPGSheet(m_prompter, std::move(context.networkOptions),
+                                std::move(context.adapters), detailedContext(context.http));
     m_view = new CRX5UtyView(sheet, this);
     setCentralWidget(m_view);
     buildMenus();
+    connect(this, &CMainFrame::loginHistoryChanged, detailedPage(),
+            &detailed::CRX5Dset::loginHistorySettingChanged);
 }
 
 void CMainFrame::buildMenus() {
@@ -115,6 +119,28 @@ void CMainFrame::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
     // The moves that showing delivers are the placement itself, not moves of the window.
     m_placementReady = m_placementReady || firstShowing;
+}
+
+void CMainFrame::showHelpTopic(const QString& topic) {
+    showHelp();
+    if (m_helpWindow) {
+        m_helpWindow->showTopic(topic);
+    }
+}
+
+detailed::PageContext CMainFrame::detailedContext(detailed::HttpCall http) {
+    detailed::PageContext context;
+    context.services.dataFolder = m_dataFolder.toStdString();
+    context.services.http = std::move(http);
+    // The prompter lives as long as the program; workers only borrow it.
+    context.services.prompter = std::shared_ptr<Prompter>(&m_prompter, [](Prompter*) {});
+    context.services.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    context.services.settings = [this] {
+        return detailed::ExchangeSettings{m_session.communicationTime, m_session.loginHistory};
+    };
+    context.adapterAddresses = detailed::localIpv4Addresses;
+    context.showHelp = [this](const QString& topic) { showHelpTopic(topic); };
+    return context;
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

@@ -25,6 +25,7 @@ public:
         QString helpFolder;
         discovery::NetworkInitialization::Options networkOptions;
         std::vector<discovery::AdapterAddresses> adapters;
+        detailed::HttpCall http;  // the device exchanges of the detailed settings
     };
 
     explicit CMainFrame(Context context);
@@ -33,6 +34,7 @@ public:
     const SessionSettings& session() const { return m_session; }
     CRX5UtyView* view() const { return m_view; }
     discovery::CRX5Init* searchPage() const { return m_view->sheet()->searchPage(); }
+    detailed::CRX5Dset* detailedPage() const { return m_view->sheet()->detailedPage(); }
 
     // Menu items, for the pages and for tests.
     QAction* loginHistoryOn() const { return m_historyOn; }
@@ -61,6 +63,8 @@ private:
     void setLoginHistory(bool on);
     void setCommunicationTime(int seconds);
     void showHelp();
+    void showHelpTopic(const QString& topic);
+    detailed::PageContext detailedContext(detailed::HttpCall http);
     void placeAtFirstShowing();
 
     Prompter& m_prompter;
