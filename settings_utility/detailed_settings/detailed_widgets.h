@@ -29,10 +29,6 @@ struct PageContext {
     std::chrono::milliseconds timerPeriod{1000};
 };
 
-// Every IPv4 address of this computer's interfaces, loopback included (the simulated devices
-// of a demo see this computer there).
-std::optional<std::vector<std::string>> localIpv4Addresses();
-
 // A drop-down list that says when the user opens it, before the list shows.
 class PopupComboBox final : public QComboBox {
     Q_OBJECT

@@ -97,7 +97,8 @@ std::vector<SettingsRow> settingsRowsOf(std::string_view receptionText) {
     std::vector<SettingsRow> rows;
     for (const TextLine& line : splitLines(receptionText)) {
         if (const ParamLabel* label = findParamLabel(line.text)) {
-            rows.push_back({std::string(label->label), lineValue(line.text, label->key.size())});
+            rows.push_back({std::string(label->label), lineValue(line.text, label->key.size()),
+                            std::string(label->key)});
         }
     }
     return rows;

@@ -42,10 +42,12 @@ std::optional<std::string> acceptConnectionFields(const ConnectionFields& fields
 // form says (a host that reads as four numbers is an address).
 ConnectionFields connectionFieldsOf(const Recipient& recipient);
 
-// One row of the settings list: the key's label and the value of its line (CP932 bytes).
+// One row of the settings list: the key's label and the value of its line (CP932 bytes), with
+// the key the line was taken for.
 struct SettingsRow {
     std::string label;
     std::string value;
+    std::string key;
     bool operator==(const SettingsRow&) const = default;
 };
 

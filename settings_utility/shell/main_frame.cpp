@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "common/ui/frame_hints.h"
+#include "settings_utility/detailed_settings/local_addresses.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/data_folder.h"
 #include "settings_utility/shell/placement.h"

@@ -254,11 +254,11 @@ TEST_F(RetrievalControllerTest, ASuccessfulReadListsTheRowsInFileOrderAndKeepsTh
     EXPECT_TRUE(m_view.idle());
     EXPECT_EQ(m_page->lastOutcome(), kReceptionReceived);
     ASSERT_EQ(m_view.rows.size(), kParamCount);
-    EXPECT_EQ(m_view.rows[0], (SettingsRow{"IP Address", "192.168.1.20"}));
-    EXPECT_EQ(m_view.rows[1], (SettingsRow{"Subnet Mask", "192.168.1.1"}));
-    EXPECT_EQ(m_view.rows[2], (SettingsRow{"Gateway Address", "255.255.255.0"}));
-    EXPECT_EQ(m_view.rows[9], (SettingsRow{"Wireless LAN ESS-ID", "Main Office"}));
-    EXPECT_EQ(m_view.rows[25], (SettingsRow{"Time Difference", "+09:00"}));
+    EXPECT_EQ(m_view.rows[0], (SettingsRow{"IP Address", "192.168.1.20", "ip_addr_self"}));
+    EXPECT_EQ(m_view.rows[1], (SettingsRow{"Subnet Mask", "192.168.1.1", "ip_net_mask"}));
+    EXPECT_EQ(m_view.rows[2], (SettingsRow{"Gateway Address", "255.255.255.0", "gateway_addr"}));
+    EXPECT_EQ(m_view.rows[9], (SettingsRow{"Wireless LAN ESS-ID", "Main Office", "wlan_group_id"}));
+    EXPECT_EQ(m_view.rows[25], (SettingsRow{"Time Difference", "+09:00", "time_diff"}));
     EXPECT_EQ(m_folder.read("Setting.txt"), parameterText(values));
 
     const auto history = LoginHistory::read(m_folder.file("history.log"));
