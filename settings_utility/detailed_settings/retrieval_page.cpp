@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "common/ui/dialog_scale.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
@@ -37,8 +39,16 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_list->setItemsExpandable(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->header()->setStretchLastSection(false);
-    const int itemWidth = scaledPixels(210, m_list->font());
-    const int valueWidth = scaledPixels(190, m_list->font());
+    // 210 and 190 pixels in the original's font: scaled to this one, and wider still in the same
+    // proportion when the longest label would not fit.
+    int widestLabel = 0;
+    for (const ParamLabel& label : kParamLabels) {
+        widestLabel =
+            std::max(widestLabel, m_list->fontMetrics().horizontalAdvance(qtText(label.label)));
+    }
+    const int itemWidth = std::max(scaledPixels(210, m_list->font()),
+                                   widestLabel + 3 * m_list->fontMetrics().averageCharWidth());
+    const int valueWidth = itemWidth * 190 / 210;
     m_list->setColumnWidth(0, itemWidth);
     m_list->setColumnWidth(1, valueWidth);
     m_list->setMinimumWidth(itemWidth + valueWidth + 2 * m_list->frameWidth() +

@@ -133,6 +133,7 @@ private slots:
     void checkFailureSelectsItsField();
     void slotsFullAndOldSlotsFreedByASendOnly();
     void closeIsRefusedWhileAnExchangeRuns();
+    void listAndEditorKeepTheirProportions();
 
 private:
     PageContext context();
@@ -625,6 +626,43 @@ void TestDetailedWindows::closeIsRefusedWhileAnExchangeRuns() {
     QTest::mouseClick(w.cancel, Qt::LeftButton);
     QTest::keyClick(editor.get(), Qt::Key_Escape);
     QVERIFY(!editor->isVisible());
+}
+
+void TestDetailedWindows::listAndEditorKeepTheirProportions() {
+    m_devices->device().update([](devsim::Rx5State& state) {
+        state.parameters[5].value = "on";  // dns_enable
+        state.parameters[6].value = "255.255.255.255";
+        state.parameters[9].value = "Main Office";
+    });
+    CRX5Dset& page = makePage();
+    page.resize(page.sizeHint().expandedTo(QSize(560, 600)));
+    readDevice();
+    // The columns keep the 210:190 proportion in the font in use, and a mask is never clipped.
+    const QTreeWidget* list = page.settingsList();
+    const int itemWidth = list->columnWidth(0);
+    const int valueWidth = list->columnWidth(1);
+    QVERIFY(itemWidth >= 210 && valueWidth >= 190);
+    QVERIFY(std::abs(itemWidth * 190 - valueWidth * 210) <= 210 * 2);
+    QVERIFY(list->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) < valueWidth);
+    for (const ParamLabel& label : kParamLabels) {
+        QVERIFY(list->fontMetrics().horizontalAdvance(qtText(label.label)) < itemWidth);
+    }
+
+    auto editor =
+        makeEditor(page.controller().rows().size() == 26 ? valuesOfRows(page.controller().rows())
+                                                         : ParamValues{});
+    // Every address field shows a whole address.
+    const int address = editor->widgets().ipAddress->width();
+    QVERIFY(address >= 4 * editor->fontMetrics().horizontalAdvance(QStringLiteral("255")));
+    QVERIFY(editor->width() < 1200);
+
+    // RX5_SCREENSHOT_DIR=docs keeps the pictures for the README.
+    QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        folder = QString::fromStdString(m_folder->path().string());
+    }
+    QVERIFY(page.grab().save(QDir(folder).filePath(QStringLiteral("rx5uty-detailed.png"))));
+    QVERIFY(editor->grab().save(QDir(folder).filePath(QStringLiteral("rx5uty-editor.png"))));
 }
 
 QTEST_MAIN(TestDetailedWindows)
