@@ -213,6 +213,8 @@ void CRX5Dset::stopTimer() {
 
 void CRX5Dset::runEditor(const ParamValues& values) {
     CNetDSetDlg editor(m_session, values, m_context, this);
+    // Modal to the main window only, so that the help it opens takes input meanwhile.
+    editor.setWindowModality(Qt::WindowModal);
     m_editor = &editor;
     editor.exec();
     m_editor = nullptr;

@@ -123,10 +123,15 @@ void CMainFrame::setVisible(bool visible) {
 }
 
 void CMainFrame::showHelpTopic(const QString& topic) {
-    showHelp();
-    if (m_helpWindow) {
-        m_helpWindow->showTopic(topic);
+    if (m_helpFolder.isEmpty()) {
+        return;  // no help installed: nothing happens
     }
+    if (!m_topicHelp) {
+        m_topicHelp = std::make_unique<HelpWindow>(m_helpFolder);
+    }
+    m_topicHelp->showTopic(topic);
+    m_topicHelp->show();
+    m_topicHelp->raise();
 }
 
 detailed::PageContext CMainFrame::detailedContext(detailed::HttpCall http) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 #include "common/prompter.h"
 #include "settings_utility/shell/help_window.h"
@@ -84,6 +85,9 @@ private:
     QAction* m_help = nullptr;
     QAction* m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;
+    // The help the settings editor opens: a window of its own, so that it takes input while the
+    // editor (modal to the main window) stays open.
+    std::unique_ptr<HelpWindow> m_topicHelp;
 };
 
 }  // namespace rx5::shell
