@@ -444,7 +444,7 @@ void TestDetailedWindows::changeSettingsOpensTheEditorWithTheList() {
 }
 
 void TestDetailedWindows::sendThenNoKeepsTheChangeForTheNextRestart() {
-    const ParamValues values = writeDeviceFile("note=kept\r\n\r\n");
+    const ParamValues values = writeDeviceFile("ip_addr_self_x=1\r\nnote=kept\r\n\r\n");
     auto editor = makeEditor(values);
     const auto& w = editor->widgets();
     QTest::mouseClick(w.wlan.on, Qt::LeftButton);
@@ -474,12 +474,13 @@ void TestDetailedWindows::sendThenNoKeepsTheChangeForTheNextRestart() {
     // The device got the body of Setting_o.txt, whole, and keeps it for its next restart.
     const std::string sendFile = m_folder->read("Setting_o.txt");
     QVERIFY(sendFile.find("wlan_group_id=Main%26nbspOffice\r\n") != std::string::npos);
-    QVERIFY(sendFile.ends_with("time_diff=-0500\r\nnote=kept\r\n\r\n"));
+    // A line that begins with a key is written under that key, other lines as they were.
+    QVERIFY(sendFile.ends_with("time_diff=-0500\r\nip_addr_self=127.0.91.1\r\nnote=kept\r\n\r\n"));
     const auto requests = m_devices->device().http().requests();
     QCOMPARE(requests.size(), std::size_t{2});
     const std::string body = settingsBody("admin", "secret", sendFile);
     QCOMPARE(requests[1].head + requests[1].body + "\r\n\r\n", settingsRequest(body));
-    QVERIFY(body.ends_with("&time_diff=-0500&note=kept&"));
+    QVERIFY(body.ends_with("&time_diff=-0500&ip_addr_self=127.0.91.1&note=kept&"));
     const auto pending = m_devices->device().state().pending;
     QVERIFY(pending.has_value());
     QCOMPARE(devsim::parameterValue(*pending, "wlan_group_id"), std::string("Main Office"));
