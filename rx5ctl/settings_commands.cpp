@@ -51,9 +51,6 @@ using detailed::RetrievalController;
 using detailed::RetrievalView;
 using detailed::SettingsRow;
 
-// Options with a value: each stores it or returns the problem.
-using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;
-
 bool allDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -99,29 +96,6 @@ std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options)
              return "--comm-time takes 3, 5, 8, 10 or 12, not '" + value + "'";
          }},
     };
-}
-
-std::optional<std::string> parseArguments(
-    const std::vector<std::string>& arguments, const std::map<std::string, ValueHandler>& handlers,
-    const std::map<std::string, std::function<void()>>& flags) {
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (const auto flag = flags.find(option); flag != flags.end()) {
-            flag->second();
-            continue;
-        }
-        const auto handler = handlers.find(option);
-        if (handler == handlers.end()) {
-            return "unknown option '" + option + "'";
-        }
-        if (i + 1 == arguments.size()) {
-            return option + " needs a value";
-        }
-        if (auto problem = handler->second(arguments[++i])) {
-            return problem;
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<std::string> checkRecipientOptions(const std::string& verb,
@@ -400,47 +374,39 @@ std::variant<SettingsCommand, std::string> parseSettingsCommand(
     const std::string& verb = arguments.front();
     RecipientOptions recipient;
     auto handlers = recipientHandlers(recipient);
-    std::map<std::string, std::function<void()>> flags{
-        {"--domain", [&recipient] { recipient.domain = true; }}};
+    std::map<std::string, bool*> flags{{"--domain", &recipient.domain}};
+    GetCommand get;
+    PutCommand put;
+    bool noRestart = false;
     if (verb == "get") {
-        GetCommand command;
-        flags["--history"] = [&command] { command.history = true; };
-        flags["--json"] = [&command] { command.json = true; };
-        if (auto problem = parseArguments(arguments, handlers, flags)) {
-            return *problem;
-        }
-        command.recipient = recipient;
-        if (auto problem = checkRecipientOptions(verb, recipient)) {
-            return *problem;
-        }
-        return SettingsCommand{command};
+        flags["--history"] = &get.history;
+        flags["--json"] = &get.json;
+    } else if (verb == "put") {
+        handlers["--set"] = editHandler(put.edits, "--set", false);
+        handlers["--set-file"] = editHandler(put.edits, "--set-file", true);
+        flags["--yes"] = &put.yes;
+        flags["--restart"] = &put.restart;
+        flags["--no-restart"] = &noRestart;
+        flags["--history"] = &put.history;
     }
-    if (verb == "put") {
-        PutCommand command;
-        handlers["--set"] = editHandler(command.edits, "--set", false);
-        handlers["--set-file"] = editHandler(command.edits, "--set-file", true);
-        flags["--yes"] = [&command] { command.yes = true; };
-        flags["--restart"] = [&command] { command.restart = true; };
-        flags["--no-restart"] = [&command] { command.restart = false; };
-        flags["--history"] = [&command] { command.history = true; };
-        if (auto problem = parseArguments(arguments, handlers, flags)) {
-            return *problem;
-        }
-        command.recipient = recipient;
-        if (auto problem = checkRecipientOptions(verb, recipient)) {
-            return *problem;
-        }
-        return SettingsCommand{command};
-    }
-    RestartCommand command;
-    if (auto problem = parseArguments(arguments, handlers, flags)) {
+    if (auto problem = parseOptions(arguments, handlers, flags)) {
         return *problem;
     }
-    command.recipient = recipient;
     if (auto problem = checkRecipientOptions(verb, recipient)) {
         return *problem;
     }
-    return SettingsCommand{command};
+    if (put.restart && noRestart) {
+        return std::string("--restart and --no-restart exclude each other");
+    }
+    if (verb == "get") {
+        get.recipient = recipient;
+        return SettingsCommand{get};
+    }
+    if (verb == "put") {
+        put.recipient = recipient;
+        return SettingsCommand{put};
+    }
+    return SettingsCommand{RestartCommand{recipient}};
 }
 
 int runSettingsCommand(const SettingsCommand& command, const SettingsEnvironment& environment,
