@@ -8,13 +8,12 @@
 #include <memory>
 
 #include "VyxHttpClient.h"
-#include "devsim/rx5_fleet.h"
-#include "devsim/settings_side.h"
 #include "settings_utility/detailed_settings/login_history.h"
 #include "settings_utility/detailed_settings/retrieval_page.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
 #include "tests/detailed_settings/data_folder.h"
 #include "tests/detailed_settings/fake_device.h"
+#include "tests/device_simulator/settings_fleet.h"
 
 using namespace rx5::detailed;
 using rx5::PromptAnswer;
@@ -27,7 +26,6 @@ using rx5::test::parameterText;
 namespace {
 
 constexpr const char* kDeviceAddress = "127.0.91.1";
-constexpr const char* kOtherAddress = "127.0.91.2";
 
 Shown warning(const char* text) {
     return {text, PromptIcon::Warning, PromptButtons::Ok};
@@ -36,39 +34,13 @@ Shown information(const char* text) {
     return {text, PromptIcon::Information, PromptButtons::Ok};
 }
 
-// Two simulated devices with the login admin/secret, serving HTTP on their own addresses.
-class Devices {
-public:
-    explicit Devices(devsim::HttpFaults httpFaults = {}) {
-        devsim::SettingsFaults faults;
-        faults.processingTime = std::chrono::milliseconds(400);
-        m_side = std::make_unique<devsim::SettingsSide>(faults);
-        devsim::FleetOptions options;
-        options.udp.listenPort = 0;
-        options.udp.listenAddress = "127.0.0.1";
-        for (std::uint8_t n : {1, 2}) {
-            options.udp.devices.push_back({.mac = {0x00, 0x80, 0x92, 0x91, 0x00, n},
-                                           .ip = {127, 0, 91, n},
-                                           .mask = {255, 255, 0, 0},
-                                           .loginId = "admin",
-                                           .password = "secret"});
-        }
-        options.httpPort = 0;
-        options.httpFaults = httpFaults;
-        options.restartTime = std::chrono::milliseconds(300);
-        options.sides = {[side = m_side.get()](devsim::Rx5Device& d) { side->install(d); }};
-        m_fleet = std::make_unique<devsim::Rx5Fleet>(std::move(options));
-    }
-
-    devsim::Rx5Fleet& fleet() { return *m_fleet; }
-    devsim::Rx5Device& device() { return m_fleet->device(0); }
-    devsim::SettingsSide& side() { return *m_side; }
-    std::uint16_t port() const { return m_fleet->httpPort(); }
-
-private:
-    std::unique_ptr<devsim::SettingsSide> m_side;
-    std::unique_ptr<devsim::Rx5Fleet> m_fleet;
-};
+// A simulated device with the login admin/secret, serving HTTP on its own address.
+std::unique_ptr<rx5::test::SettingsFleet> simulatedDevice() {
+    devsim::SettingsFaults faults;
+    faults.processingTime = std::chrono::milliseconds(400);
+    return std::make_unique<rx5::test::SettingsFleet>(
+        std::vector{rx5::test::settingsDevice(1, {127, 0, 91, 1})}, faults);
+}
 
 std::string fileOf(const std::vector<devsim::Parameter>& parameters) {
     std::string text;
@@ -148,7 +120,7 @@ private:
 
     std::unique_ptr<rx5::test::DataFolder> m_folder;
     std::shared_ptr<rx5::test::LockedPrompter> m_prompter;
-    std::unique_ptr<Devices> m_devices;
+    std::unique_ptr<rx5::test::SettingsFleet> m_devices;
     ExchangeSettings m_settings{3, true};
     std::int64_t m_now = 0;  // 0: the real clock
     QString m_helpTopic;
@@ -159,8 +131,8 @@ private:
 void TestDetailedWindows::init() {
     m_folder = std::make_unique<rx5::test::DataFolder>();
     m_prompter = std::make_shared<rx5::test::LockedPrompter>();
-    m_devices = std::make_unique<Devices>();
-    QVERIFY2(m_devices->fleet().listening(), m_devices->fleet().errorText().c_str());
+    m_devices = simulatedDevice();
+    QVERIFY2(m_devices->listening(), m_devices->errorText().c_str());
     m_settings = {3, true};
     m_now = 0;
     m_helpTopic.clear();

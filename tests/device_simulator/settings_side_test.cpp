@@ -3,12 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
@@ -17,42 +11,14 @@
 #include "devsim/devsim_options.h"
 #include "devsim/rx5_fleet.h"
 #include "devsim/settings_side.h"
+#include "http_test_client.h"
+#include "settings_fleet.h"
 
 namespace rx5::test {
 namespace {
 
 using namespace std::chrono_literals;
 using devsim::Parameter;
-
-// Sends one request on a connection of its own and reads the reply until the device closes;
-// nullopt when the connection is refused. Every wait is bounded by the socket's time limits.
-std::optional<std::string> exchange(const std::string& address, std::uint16_t port,
-                                    const std::string& request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    const timeval limit{.tv_sec = 3, .tv_usec = 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    ::inet_pton(AF_INET, address.c_str(), &to.sin_addr);
-    std::optional<std::string> reply;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        reply.emplace();
-        char chunk[4096];
-        ssize_t count = 0;
-        while ((count = ::recv(fd, chunk, sizeof chunk, 0)) > 0) {
-            reply->append(chunk, static_cast<std::size_t>(count));
-        }
-    }
-    ::close(fd);
-    return reply;
-}
 
 std::string get(const std::string& path) {
     return "GET " + path + " HTTP/1.1\r\n\r\n";
@@ -71,31 +37,19 @@ class SettingsSideTest : public ::testing::Test {
 protected:
     void start(devsim::SettingsFaults faults = {}) {
         faults.processingTime = 400ms;
-        m_side = std::make_unique<devsim::SettingsSide>(faults);
-        devsim::FleetOptions options;
-        options.udp.listenPort = 0;
-        options.udp.listenAddress = "127.0.0.1";
-        options.udp.devices = {{.mac = {0x00, 0x80, 0x92, 0x55, 0x00, 0x01},
-                                .ip = {127, 0, 0, 71},
-                                .mask = {255, 0, 0, 0},
-                                .loginId = "admin",
-                                .password = "secret"}};
-        options.httpPort = 0;
-        options.restartTime = 200ms;
-        options.sides = {[side = m_side.get()](devsim::Rx5Device& d) { side->install(d); }};
-        m_fleet = std::make_unique<devsim::Rx5Fleet>(std::move(options));
-        ASSERT_TRUE(m_fleet->listening()) << m_fleet->errorText();
+        m_devices = std::make_unique<SettingsFleet>(std::vector{settingsDevice(1, {127, 0, 0, 71})},
+                                                    faults, devsim::HttpFaults{}, 200ms);
+        ASSERT_TRUE(m_devices->listening()) << m_devices->errorText();
     }
 
     std::optional<std::string> send(const std::string& request,
                                     const std::string& address = "127.0.0.71") {
-        return exchange(address, m_fleet->httpPort(), request);
+        return httpExchange(address, m_devices->port(), request);
     }
 
-    devsim::Rx5Device& device() { return m_fleet->device(0); }
+    devsim::Rx5Device& device() { return m_devices->device(); }
 
-    std::unique_ptr<devsim::SettingsSide> m_side;
-    std::unique_ptr<devsim::Rx5Fleet> m_fleet;
+    std::unique_ptr<SettingsFleet> m_devices;
 };
 
 TEST(SettingsPost, BodyAsTheDeviceReadsIt) {
@@ -135,7 +89,7 @@ TEST_F(SettingsSideTest, ParameterFileInDeviceOrder) {
     }
     EXPECT_EQ(statusLine(reply), "HTTP/1.1 200 OK");
     EXPECT_EQ(body, expected);
-    EXPECT_TRUE(body.starts_with("ip_addr_self=127.0.0.71\r\nip_net_mask=255.0.0.0\r\n"));
+    EXPECT_TRUE(body.starts_with("ip_addr_self=127.0.0.71\r\nip_net_mask=255.255.0.0\r\n"));
     EXPECT_NE(body.find("\r\nlogin_id=admin\r\nlogin_passwd=secret\r\n"), std::string::npos);
     EXPECT_TRUE(body.ends_with("time_diff=+09:00\r\n"));
 }
@@ -212,12 +166,12 @@ TEST_F(SettingsSideTest, FaultSwitches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_side->setFaults(c.faults);
+        m_devices->side().setFaults(c.faults);
         const auto reply = send(c.request);
         EXPECT_EQ(statusLine(reply), c.status);
         EXPECT_NE(reply.value_or("").find(c.inBody), std::string::npos);
     }
-    m_side->setFaults({.fileWithoutIpAddrSelf = true});
+    m_devices->side().setFaults({.fileWithoutIpAddrSelf = true});
     EXPECT_EQ(send(get("/B/vyxparamRX5.txt")).value_or("").find("ip_addr_self"), std::string::npos);
     EXPECT_FALSE(device().state().pending);
     EXPECT_FALSE(device().away());

@@ -9,8 +9,7 @@
 #include <regex>
 #include <thread>
 
-#include "devsim/rx5_fleet.h"
-#include "devsim/settings_side.h"
+#include "tests/device_simulator/settings_fleet.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -27,20 +26,9 @@ protected:
     void SetUp() override {
         devsim::SettingsFaults faults;
         faults.processingTime = 300ms;
-        m_side = std::make_unique<devsim::SettingsSide>(faults);
-        devsim::FleetOptions options;
-        options.udp.listenPort = 0;
-        options.udp.listenAddress = "127.0.0.1";
-        options.udp.devices = {{.mac = {0x00, 0x80, 0x92, 0x92, 0x00, 0x01},
-                                .ip = {127, 0, 92, 1},
-                                .mask = {255, 255, 0, 0},
-                                .loginId = "admin",
-                                .password = "secret"}};
-        options.httpPort = 0;
-        options.restartTime = 300ms;
-        options.sides = {[side = m_side.get()](devsim::Rx5Device& d) { side->install(d); }};
-        m_fleet = std::make_unique<devsim::Rx5Fleet>(std::move(options));
-        ASSERT_TRUE(m_fleet->listening()) << m_fleet->errorText();
+        m_devices = std::make_unique<SettingsFleet>(std::vector{settingsDevice(1, {127, 0, 92, 1})},
+                                                    faults);
+        ASSERT_TRUE(m_devices->listening()) << m_devices->errorText();
     }
 
     // rx5ctl with the device's recipient options (unless `recipient` is false), RX5UTY_HOME
@@ -58,8 +46,8 @@ protected:
                           std::chrono::seconds(40));
     }
 
-    std::uint16_t port() const { return m_fleet->httpPort(); }
-    devsim::Rx5Device& device() { return m_fleet->device(0); }
+    std::uint16_t port() const { return m_devices->port(); }
+    devsim::Rx5Device& device() { return m_devices->device(); }
     std::string homeFile(const std::string& name) const { return readFile(m_home.path() / name); }
     bool homeHas(const std::string& name) const {
         return std::filesystem::exists(m_home.path() / name);
@@ -73,8 +61,7 @@ protected:
     }
 
     TempFolder m_home;
-    std::unique_ptr<devsim::SettingsSide> m_side;
-    std::unique_ptr<devsim::Rx5Fleet> m_fleet;
+    std::unique_ptr<SettingsFleet> m_devices;
 };
 
 TEST_F(Rx5ctlSettings, GetListsTheRowsAndKeepsTheFiles) {
