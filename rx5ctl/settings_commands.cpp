@@ -22,21 +22,25 @@
 namespace rx5::ctl {
 
 const char* const kSettingsUsageText =
+    "\n"
+    "Detailed settings over HTTP:\n"
     "       rx5ctl get --host H [--domain] [--port N] [--login-id ID] [--password-file FILE]\n"
     "                  [--comm-time S] [--history] [--json]\n"
     "       rx5ctl put --host H ... [--set KEY=VALUE]... [--set-file KEY=FILE]... [--yes]\n"
     "                  [--restart | --no-restart] [--history]\n"
     "       rx5ctl restart --host H ...\n"
     "\n"
-    "get      reads a device's detailed settings over HTTP and lists them (Label<TAB>value),\n"
-    "         or prints them as JSON; keeps them in Setting.txt like RX5Uty.\n"
-    "put      sends the settings of Setting.txt, with the --set edits, after RX5Uty's checks;\n"
+    "get      reads a device's detailed settings and lists them (Label<TAB>value), or prints\n"
+    "         them as JSON; keeps them in Setting.txt like RX5Uty.\n"
+    "put      sends the settings of Setting.txt with the --set edits, after RX5Uty's checks;\n"
     "         --restart then restarts the device's communication function.\n"
     "restart  restarts the device's communication function.\n"
-    "--host H is an IPv4 address, or a host name with --domain; --port is the device's HTTP\n"
-    "port (default 80); --comm-time is the time limit in seconds (3, 5, 8, 10 or 12; default\n"
-    "5). The password comes from --password-file, else RX5_PASSWORD, else the terminal, else\n"
-    "it is empty. Files are kept in $RX5UTY_HOME, else in RX5Uty's own folder.\n";
+    "\n"
+    "--host H         an IPv4 address, or a host name with --domain\n"
+    "--port N         the device's HTTP port (default 80)\n"
+    "--comm-time S    the time limit in seconds: 3, 5, 8, 10 or 12 (default 5)\n"
+    "The password comes from --password-file, else RX5_PASSWORD, else the terminal, else it is\n"
+    "empty. Files are kept in $RX5UTY_HOME, else in RX5Uty's own folder.\n";
 
 namespace {
 
