@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -219,9 +221,16 @@ void CNetDSetDlg::buildLayout() {
     right->addWidget(recipient);
     right->addStretch();
 
-    auto* columns = new QHBoxLayout;
+    // The groups scroll when the screen is too small for them (a large font or scale factor).
+    auto* content = new QWidget;
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->addLayout(left);
     columns->addLayout(right);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
 
     // "Cancel" stands where the button of the running exchange stood (see showButtons).
     m_buttons = new QGridLayout;
@@ -232,10 +241,22 @@ void CNetDSetDlg::buildLayout() {
     m_buttons->addWidget(m_w.cancel, 0, 0);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(m_w.status);
     layout->addLayout(m_buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // As large as the groups need, within the screen's free area: the layout's size with the
+    // groups shown whole.
+    m_scroll->setMinimumSize(m_scroll->widget()->sizeHint() +
+                             QSize(m_scroll->verticalScrollBar()->sizeHint().width(), 0));
+    layout->invalidate();
+    m_fullSize = sizeHint().expandedTo(minimumSizeHint());
+    m_scroll->setMinimumSize(0, 0);
+    QSize size = m_fullSize;
+    if (const QScreen* screen = this->screen()) {
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    }
+    resize(size);
 }
 
 void CNetDSetDlg::showFields(const EditorFields& f) {
@@ -374,6 +395,7 @@ QLineEdit* CNetDSetDlg::textFieldOf(EditorField field) const {
 
 void CNetDSetDlg::focusField(EditorField field) {
     if (QLineEdit* edit = textFieldOf(field)) {
+        m_scroll->ensureWidgetVisible(edit);
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
     }

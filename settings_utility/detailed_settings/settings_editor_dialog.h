@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <memory>
@@ -76,6 +77,8 @@ public:
     ~CNetDSetDlg() override;
 
     const Widgets& widgets() const { return m_w; }
+    // The size that shows every group without scrolling.
+    QSize fullSize() const { return m_fullSize; }
     EditorController& controller() { return *m_controller; }
     QTimer* timer() { return &m_timer; }
 
@@ -100,6 +103,8 @@ private:
     std::function<void(const QString&)> m_showHelp;
     Widgets m_w{};
     QGridLayout* m_buttons = nullptr;  // the button row; "Cancel" moves within it
+    QScrollArea* m_scroll = nullptr;   // the groups
+    QSize m_fullSize;
     std::unique_ptr<EditorController> m_controller;
 };
 

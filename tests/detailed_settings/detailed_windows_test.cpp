@@ -627,7 +627,10 @@ void TestDetailedWindows::listAndEditorKeepTheirProportions() {
     // Every address field shows a whole address.
     const int address = editor->widgets().ipAddress->width();
     QVERIFY(address >= 4 * editor->fontMetrics().horizontalAdvance(QStringLiteral("255")));
-    QVERIFY(editor->width() < 1200);
+    // At the font in use it fits a 1280x800 screen; a smaller one scrolls the groups.
+    QVERIFY(editor->fullSize().width() < 1152 && editor->fullSize().height() < 720);
+    editor->resize(editor->fullSize());
+    QTest::qWait(50);  // the layout follows the new size
 
     // RX5_SCREENSHOT_DIR=docs keeps the pictures for the README.
     QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
