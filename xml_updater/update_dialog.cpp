@@ -16,8 +16,6 @@ namespace rx5::xmlupdate {
 
 namespace {
 
-constexpr const char* kLogoFile = "rx5xmlupdate_logo.png";
-constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
 // How often the upload's progress is read.
 constexpr int kProgressPollMs = 100;
 

@@ -19,6 +19,10 @@
 
 namespace rx5::xmlupdate {
 
+// The window's artwork, both in one folder.
+inline constexpr const char* kLogoFile = "rx5xmlupdate_logo.png";
+inline constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
+
 // The file chooser: the chosen file's full path, or an empty text when the user cancels.
 using FileChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
 
