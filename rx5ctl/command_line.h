@@ -37,8 +37,10 @@ struct SetIpCommand {
 };
 
 struct HelpCommand {};
+struct VersionCommand {};
 
-using Command = std::variant<HelpCommand, SearchCommand, SetIpCommand, XmlUpdateCommand>;
+using Command =
+    std::variant<HelpCommand, VersionCommand, SearchCommand, SetIpCommand, XmlUpdateCommand>;
 
 struct UsageError {
     std::string message;
@@ -48,5 +50,7 @@ struct UsageError {
 std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string>& arguments);
 
 extern const char* const kUsageText;
+// "rx5ctl VERSION" and a line end: the toolkit's version.
+extern const char* const kVersionText;
 
 }  // namespace rx5::ctl
