@@ -12,6 +12,8 @@ cmake_path(RELATIVE_PATH RX5_INSTALL_DATADIR BASE_DIRECTORY "${CMAKE_INSTALL_BIN
 cmake_path(RELATIVE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
            OUTPUT_VARIABLE rx5_libdir_from_bindir)
 
+find_program(RX5_GZIP gzip REQUIRED)
+
 # Installs a program into bin/; it finds the toolkit's libraries in lib/ relative to itself.
 function(rx5_install_program target)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${rx5_libdir_from_bindir}")
@@ -49,4 +51,20 @@ function(rx5_install_library target)
                    "${CMAKE_CURRENT_BINARY_DIR}/${target}.pc" @ONLY)
     install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${target}.pc"
             DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+endfunction()
+
+# Installs `source` compressed with gzip -9n (no name or time inside, so the result depends on
+# the content alone, as Debian wants for manual pages and changelogs) into `destination`. The
+# target `name` makes it with the default build.
+function(rx5_install_gzipped name source destination)
+    cmake_path(GET source FILENAME file)
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/gzipped")
+    add_custom_command(OUTPUT "${folder}/${file}.gz"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${folder}/${file}"
+        COMMAND "${RX5_GZIP}" -9nf "${folder}/${file}"
+        DEPENDS "${source}"
+        VERBATIM)
+    add_custom_target(${name} ALL DEPENDS "${folder}/${file}.gz")
+    install(FILES "${folder}/${file}.gz" DESTINATION "${destination}")
 endfunction()
