@@ -1,6 +1,12 @@
 # Where the toolkit installs (GNUInstallDirs), and how each program finds its own files and the
 # two shared libraries from its own folder, in the build tree as under any prefix.
 
+# Debian keeps libraries in the multiarch folder (lib/x86_64-linux-gnu) under any prefix; the
+# dynamic linker and pkg-config look there under /usr and /usr/local alike.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
+    set(CMAKE_INSTALL_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}"
+        CACHE PATH "Object code libraries (LIBDIR)")
+endif()
 include(GNUInstallDirs)
 
 # Help, artwork and settings files of the programs. In the build tree (and on a disc) they lie
