@@ -21,4 +21,10 @@ std::optional<std::filesystem::path> findProgramFile(const std::filesystem::path
     return std::nullopt;
 }
 
+std::filesystem::path findProgramFileFolder(const std::filesystem::path& programFolder,
+                                            const std::filesystem::path& name) {
+    const auto file = findProgramFile(programFolder, name);
+    return file ? file->parent_path() : programFolder;
+}
+
 }  // namespace rx5

@@ -18,4 +18,9 @@ std::filesystem::path installedDataFolder(const std::filesystem::path& programFo
 std::optional<std::filesystem::path> findProgramFile(const std::filesystem::path& programFolder,
                                                      const std::filesystem::path& name);
 
+// The folder that holds `name` as found above, for files that lie together (artwork); the
+// program's folder when neither place holds it.
+std::filesystem::path findProgramFileFolder(const std::filesystem::path& programFolder,
+                                            const std::filesystem::path& name);
+
 }  // namespace rx5

@@ -4,9 +4,7 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
-#include <filesystem>
 
-#include "common/program_files.h"
 #include "common/ui/qt_prompter.h"
 #include "xml_updater/update_dialog.h"
 
@@ -54,12 +52,7 @@ int main(int argc, char** argv) {
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
     options.ports = {.httpPort = *http, .ftpPort = *ftp};
     options.programFolder = QApplication::applicationDirPath();
-    // The artwork lies beside the program in the build tree, in the toolkit's data folder when
-    // installed.
-    const std::filesystem::path programFolder = QApplication::applicationDirPath().toStdString();
-    const auto logo = rx5::findProgramFile(programFolder, rx5::xmlupdate::kLogoFile);
-    options.artworkFolder =
-        QString::fromStdString((logo ? logo->parent_path() : programFolder).string());
+    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(options.programFolder);
     rx5::xmlupdate::CRX5XmlUpdateDlg dialog(prompter, std::move(options));
     prompter.setParent(&dialog);
     dialog.exec();

@@ -10,12 +10,15 @@
 #include <atomic>
 #include <thread>
 
+#include "common/program_files.h"
 #include "xml_updater/window_bridge.h"
 
 namespace rx5::xmlupdate {
 
 namespace {
 
+constexpr const char* kLogoFile = "rx5xmlupdate_logo.png";
+constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
 // How often the upload's progress is read.
 constexpr int kProgressPollMs = 100;
 
@@ -36,6 +39,11 @@ struct CRX5XmlUpdateDlg::Run {
     WindowBridge bridge;
     UpdateProcedure procedure;
 };
+
+QString findArtworkFolder(const QString& programFolder) {
+    return QString::fromStdString(
+        findProgramFileFolder(programFolder.toStdString(), kLogoFile).string());
+}
 
 QString chooseXmlFile(QWidget* parent, const QString& startFolder) {
     QFileDialog chooser(parent, QStringLiteral("Open"), startFolder,

@@ -19,9 +19,9 @@
 
 namespace rx5::xmlupdate {
 
-// The window's artwork, both in one folder.
-inline constexpr const char* kLogoFile = "rx5xmlupdate_logo.png";
-inline constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
+// The folder of the window's logo and icon: beside the program in the build tree, the
+// toolkit's data folder when installed.
+QString findArtworkFolder(const QString& programFolder);
 
 // The file chooser: the chosen file's full path, or an empty text when the user cancels.
 using FileChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;

@@ -48,6 +48,8 @@ TEST(ProgramFiles, TakesTheFileBesideTheProgramFirstThenTheInstalledOne) {
         place(rx5::installedDataFolder(program) / c.name, c.installed);
 
         const auto found = rx5::findProgramFile(program, c.name);
+        EXPECT_EQ(rx5::findProgramFileFolder(program, c.name),
+                  found ? found->parent_path() : program);
         switch (c.expected) {
             case Found::Beside:
                 EXPECT_EQ(found, program / c.name);
