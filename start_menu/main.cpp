@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     using namespace rx5::start;
 
     QApplication application(argc, argv);
+    // The menu entry of the installed program: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("rx5start"));
     const LauncherFiles files = findLauncherFiles(QCoreApplication::applicationDirPath());
     const QString webAddress =
         files.settingsFile.isEmpty() ? QString() : readWebAddress(files.settingsFile);
