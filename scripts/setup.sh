@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libgl-dev libasio-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 procps python3 python3-pyftpdlib curl xvfb
+    file groff-base desktop-file-utils
 )
 
 missing=()
