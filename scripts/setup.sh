@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the toolkit builds, tests and runs with. Idempotent: it
+# Installs every Debian 12 package the toolkit builds, tests, packages and runs with. Idempotent: it
 # installs only what is missing and refreshes the package lists only when they are missing or
 # older than a day. Runs as root, or through sudo when it is there.
 set -euo pipefail
@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libgl-dev libasio-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 procps python3 python3-pyftpdlib curl xvfb
-    file groff-base desktop-file-utils
+    file groff-base desktop-file-utils lintian
 )
 
 missing=()
