@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QTimer>
 
 #include <iomanip>
 #include <optional>
@@ -132,6 +131,7 @@ int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) 
         return kExitFailure;
     }
 
+    // The core bounds the wait and reports a device that never answers as an outcome too.
     std::optional<discovery::SettingOutcome> outcome;
     QEventLoop loop;
     QObject::connect(network.get(), &NetworkInitialization::settingReplyReported, &loop,
@@ -139,15 +139,12 @@ int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) 
                          outcome = reported;
                          loop.quit();
                      });
-    QTimer::singleShot(kSettingReplyWait, &loop, &QEventLoop::quit);
     if (network->startSetting() != discovery::SettingStart::Sent) {
         return kExitFailure;
     }
     loop.exec();
-    if (!outcome) {
-        err << "The device did not answer the setting within " << kSettingReplyWait.count()
-            << " seconds.\n";
-        return kExitFailure;
+    if (outcome == discovery::SettingOutcome::NoAnswer) {
+        return kExitFailure;  // the message is already on standard error
     }
     out << command.mac << ' ' << formatIpv4(command.ip) << ' ' << formatIpv4(command.mask) << ": "
         << discovery::settingOutcomeText(*outcome) << '\n';

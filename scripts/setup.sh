@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev libgl-dev libasio-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 procps python3 python3-pyftpdlib curl xvfb
+    libxcb1-dev
+    icewm xdotool x11-utils x11-apps netpbm xclip
     file groff-base desktop-file-utils lintian
 )
 

@@ -1,6 +1,7 @@
 #include "settings_utility/shell/help_window.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QUrl>
 
 #include "common/program_files.h"
@@ -23,6 +24,14 @@ HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent) : QTextBrowse
     setSearchPaths({helpFolder});
     setSource(QUrl::fromLocalFile(QDir(helpFolder).filePath(QLatin1String(kStartPage))));
     resize(640, 560);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 }  // namespace rx5::shell

@@ -15,6 +15,10 @@ class HelpWindow final : public QTextBrowser {
 
 public:
     explicit HelpWindow(const QString& helpFolder, QWidget* parent = nullptr);
+
+protected:
+    // Esc closes the window, as it does the utility's dialogs.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace rx5::shell

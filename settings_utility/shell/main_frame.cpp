@@ -3,7 +3,9 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QShowEvent>
 
+#include "common/ui/frame_hints.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/data_folder.h"
 #include "settings_utility/shell/placement.h"
@@ -103,10 +105,23 @@ void CMainFrame::showHelp() {
     m_helpWindow->raise();
 }
 
+void CMainFrame::setVisible(bool visible) {
+    // Placed before the native window exists, the position is the frame's upper left corner:
+    // the desktop puts the frame there, the same corner the move handler stores.
+    const bool firstShowing = visible && !m_placementReady;
+    if (firstShowing) {
+        placeAtFirstShowing();
+    }
+    QMainWindow::setVisible(visible);
+    // The moves that showing delivers are the placement itself, not moves of the window.
+    m_placementReady = m_placementReady || firstShowing;
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!m_placementReady) {
-        placeAtFirstShowing();
+    if (!event->spontaneous()) {
+        // A caption, a system menu and a minimise box; no maximise box, no sizing border.
+        applyFrameHints(*this, {.close = true, .minimize = true});
     }
 }
 
@@ -125,20 +140,22 @@ void CMainFrame::placeAtFirstShowing() {
     // No sizing border: the window keeps the size its first page gives it.
     setFixedSize(size.width, size.height);
     move(left, top);
-    m_placementReady = true;
+    m_corner = QPoint(left, top);
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (!m_placementReady || isMinimized()) {
+    const QRect frame = frameGeometry();
+    // The desktop reporting the frame where it was placed is no move of the window.
+    if (!m_placementReady || isMinimized() || frame.topLeft() == m_corner) {
         return;
     }
-    const QRect frame = frameGeometry();
     const ScreenRect rect{frame.x(), frame.y(), frame.x() + frame.width(),
                           frame.y() + frame.height()};
     const QSize screen = this->screen()->geometry().size();
     if (passesScreenTest(rect, screen.width(), screen.height())) {
         m_preferences.storeWindowRect(rect.left, rect.top, rect.right, rect.bottom);
+        m_corner = frame.topLeft();
     }
 }
 

@@ -46,6 +46,9 @@ public:
     // Sets the check marks as the menus show them (and the login history flag with them).
     void updateMenuMarks();
 
+    // Places the window before it is first shown: the stored corner, or (0, 0).
+    void setVisible(bool visible) override;
+
 signals:
     void loginHistoryChanged(bool on);
 
@@ -66,6 +69,7 @@ private:
     QString m_helpFolder;
     SessionSettings m_session;
     bool m_placementReady = false;
+    QPoint m_corner;  // the frame's upper left corner as last placed or stored
     CRX5UtyDoc m_document;
     CRX5UtyView* m_view;
 
