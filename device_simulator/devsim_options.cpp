@@ -162,6 +162,19 @@ constexpr std::array kSwitches{
     Switch{"--wrong-device-code",
            [](ParseState& state) { state.options.system.faults.wrongDeviceCode = true; }},
     Switch{"--refuse-ftp", [](ParseState& state) { state.options.system.faults.refuseFtp = true; }},
+    Switch{"--http-silent", [](ParseState& state) { state.options.httpFaults.silent = true; }},
+    Switch{"--http-keep-open", [](ParseState& state) { state.options.httpFaults.keepOpen = true; }},
+    Switch{"--probe-served", [](ParseState& state) { state.options.settings.probeServed = true; }},
+    Switch{"--file-wrong-login",
+           [](ParseState& state) { state.options.settings.fileWrongLogin = true; }},
+    Switch{"--file-without-ip-addr-self",
+           [](ParseState& state) { state.options.settings.fileWithoutIpAddrSelf = true; }},
+    Switch{"--file-not-found",
+           [](ParseState& state) { state.options.settings.fileNotFound = true; }},
+    Switch{"--post-not-found",
+           [](ParseState& state) { state.options.settings.postNotFound = true; }},
+    Switch{"--post-wrong-login",
+           [](ParseState& state) { state.options.settings.postWrongLogin = true; }},
 };
 
 // An option with a value, "--name value" or "--name=value": the error when the value is
@@ -275,6 +288,16 @@ constexpr std::array kValueOptions{
                                quoted(text);
                     }
                     state.options.system.faults.ftpBlockDelay = *delay;
+                    return std::nullopt;
+                }},
+    ValueOption{"--processing-time", "--processing-time needs a number of seconds",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto duration = parseDuration(text);
+                    if (!duration) {
+                        return "--processing-time: not a positive number of seconds: " +
+                               quoted(text);
+                    }
+                    state.options.settings.processingTime = *duration;
                     return std::nullopt;
                 }},
     ValueOption{"--duration", "--duration needs a number of seconds",
@@ -393,6 +416,13 @@ std::string devsimUsage() {
            "                        carried out (N from -99 to 999)\n"
            "  --refuse-ftp          the FTP server never comes up\n"
            "  --ftp-block-delay SECONDS  a slow FTP server: a pause before each 1024-byte block\n"
+           "  --processing-time SECONDS  how long a device applies sent settings: it serves\n"
+           "                        /B/vyxparam_c.txt meanwhile (default 5; a restart ends it)\n"
+           "  HTTP faults: --http-silent (no reply), --http-keep-open (the connection stays\n"
+           "  open after a reply), --probe-served (/B/vyxparam_c.txt always served),\n"
+           "  --file-wrong-login (the parameter file names another password),\n"
+           "  --file-without-ip-addr-self, --file-not-found (404), --post-not-found (404 on\n"
+           "  both POSTs), --post-wrong-login (both POSTs refuse the login)\n"
            "\n"
            "Faults (each changes every reply):\n"
            "  --duplicate-replies   each search reply is sent twice\n"

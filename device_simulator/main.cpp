@@ -65,13 +65,15 @@ int main(int argc, char** argv) {
     }
     devsim::FleetOptions fleetOptions{.udp = options.udp,
                                       .httpPort = options.httpPort,
-                                      .httpFaults = {},
+                                      .httpFaults = options.httpFaults,
                                       .restartTime = options.restartTime,
                                       .neverBackAfterRestart = options.neverBack,
                                       .sides = {}};
     if (systemSide) {
         fleetOptions.sides.push_back([&](devsim::Rx5Device& d) { systemSide->install(d); });
     }
+    const devsim::SettingsSide settings(options.settings);
+    fleetOptions.sides.push_back([&settings](devsim::Rx5Device& d) { settings.install(d); });
     devsim::Rx5Fleet fleet(std::move(fleetOptions));
     if (!fleet.listening()) {
         std::cerr << "rx5-devsim: " << fleet.errorText() << "\n";

@@ -47,9 +47,6 @@ std::optional<std::uint16_t> parsePort(const std::string& text) {
     return static_cast<std::uint16_t>(value);
 }
 
-// Options that take a value: each handler stores it or returns the problem.
-using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;
-
 ValueHandler addressHandler(const char* option, std::array<std::uint8_t, 4>& target,
                             bool* seen = nullptr) {
     return [option, &target, seen](const std::string& value) -> std::optional<std::string> {
@@ -84,7 +81,8 @@ std::map<std::string, ValueHandler> networkHandlers(NetworkOptions& network) {
     };
 }
 
-// Walks the options; flags are the options without a value.
+}  // namespace
+
 std::optional<std::string> parseOptions(const std::vector<std::string>& arguments,
                                         const std::map<std::string, ValueHandler>& handlers,
                                         const std::map<std::string, bool*>& flags) {
@@ -107,8 +105,6 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {

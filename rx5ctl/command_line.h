@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -52,5 +54,14 @@ std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string
 extern const char* const kUsageText;
 // "rx5ctl VERSION" and a line end: the toolkit's version.
 extern const char* const kVersionText;
+
+// Options that take a value: each handler stores it or returns the problem.
+using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;
+
+// Walks the options after the verb; flags are the options without a value. The problem, or
+// nothing when every option was taken.
+std::optional<std::string> parseOptions(const std::vector<std::string>& arguments,
+                                        const std::map<std::string, ValueHandler>& handlers,
+                                        const std::map<std::string, bool*>& flags);
 
 }  // namespace rx5::ctl

@@ -8,6 +8,7 @@
 
 #include "common/address_text.h"
 #include "common/cp932.h"
+#include "rx5ctl/json_text.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
 #include "settings_utility/discovery/network_initialization.h"
@@ -39,23 +40,6 @@ bool searchToEnd(NetworkInitialization& network) {
     }
     loop.exec();
     return true;
-}
-
-std::string jsonString(const std::string& text) {
-    std::ostringstream quoted;
-    quoted << '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted << '\\' << c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            quoted << "\\u" << std::hex << std::setw(4) << std::setfill('0') << static_cast<int>(c)
-                   << std::dec;
-        } else {
-            quoted << c;
-        }
-    }
-    quoted << '"';
-    return quoted.str();
 }
 
 void printJson(const ResultListModel& list, std::ostream& out) {

@@ -358,6 +358,81 @@ rx5uty_flows() {
     kill "$devsim" 2>/dev/null || true
 }
 
+# --- RX5Uty: detailed network settings -----------------------------------------------------
+
+# Where the controls of the "Detailed Network Settings" page and of its editor are, in their
+# windows' own pixels.
+readonly detailed_tab=(240 32) address_first_box=(133 342)
+readonly login_field=(314 367) password_field=(314 391) http_port_field=(314 415)
+readonly get_settings_button=(52 453) change_settings_detailed=(468 453)
+readonly wireless_on=(30 353) ess_id_field=(280 380)
+
+# Reads a simulated device's settings on the second page, changes its ESS-ID and time difference
+# in the editor, sends them with the restart, and reads them again.
+detailed_flows() {
+    export XDG_CONFIG_HOME=$work/config-detailed-$scale RX5UTY_HOME=$work/data-detailed-$scale
+    step "RX5Uty detailed settings at scale $scale"
+    "$bin/device_simulator/rx5-devsim" --udp-port 0 --devices 1 --first-ip 127.0.0.10 \
+        --http-port 0 --restart-time 1 --processing-time 1 >"$work/devsim-http.out" 2>&1 &
+    devsim=$!
+    started+=("$devsim")
+    local http_port=
+    for _ in $(seq 50); do
+        http_port=$(sed -n 's/^rx5-devsim: listening on http port \([0-9]*\).*/\1/p' \
+            "$work/devsim-http.out" 2>/dev/null)
+        [[ -n "$http_port" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$http_port" ]] || fail "the simulated device did not serve HTTP"
+    start_rx5uty
+
+    click_at "$main" "${detailed_tab[@]}"
+    # The whole address typed into the field, which moves from box to box.
+    click_at "$main" "${address_first_box[@]}"
+    press ctrl+a
+    type_keys 127.0.0.10
+    click_at "$main" "${login_field[@]}"
+    type_keys vyx-user
+    click_at "$main" "${password_field[@]}"
+    type_keys qmr-tulvex
+    click_at "$main" "${http_port_field[@]}"
+    press ctrl+a
+    type_keys "$http_port"
+    click_at "$main" "${get_settings_button[@]}"
+    expect_message "$rx5uty" RX5Uty "Reception Successful"
+    window_shot "$main" "detailed-$scale"
+
+    click_at "$main" "${change_settings_detailed[@]}"
+    local editor
+    editor=$(wait_window "$rx5uty" '^Detailed network Settings$') || fail "the editor did not open"
+    sleep 0.3
+    click_at "$editor" "${wireless_on[@]}"
+    click_at "$editor" "${ess_id_field[@]}"
+    type_keys "Main Office"
+    press Tab Tab Tab Tab Tab Tab Up Up Up Up  # the time difference: +09:00 becomes +05:00
+    window_shot "$editor" "editor-$scale"
+    # Enter in a field presses the default button, "Send Settings".
+    click_at "$editor" "${ess_id_field[@]}"
+    press Return
+    # The restart question: Enter answers Yes, and the restart follows.
+    expect_message "$rx5uty" RX5Uty \
+        "To activate the settings it is necessary to restart the communication function."
+    expect_message "$rx5uty" RX5Uty "It may take the RX-5 about 1 minute to restart."
+    press Escape
+    wait_gone "$editor" || fail "Esc did not close the editor"
+
+    sleep 2  # the device's restart
+    click_at "$main" "${get_settings_button[@]}"
+    expect_message "$rx5uty" RX5Uty "Reception Successful"
+    grep -q $'^wlan_group_id=Main Office\r$' "$RX5UTY_HOME/Setting.txt" &&
+        grep -q $'^time_diff=+05:00\r$' "$RX5UTY_HOME/Setting.txt" ||
+        fail "the device's settings did not change"
+    step "  read, changed, sent, restarted and read again"
+    press alt+m x
+    wait_gone "$main" || fail "Menu > Exit did not end RX5Uty"
+    kill "$devsim" 2>/dev/null || true
+}
+
 # --- RX5Start ---------------------------------------------------------------------------------
 
 rx5start_flows() {
@@ -394,6 +469,7 @@ rx5start_flows() {
 for scale in 1 1.5; do
     export QT_SCALE_FACTOR=$scale
     rx5uty_flows
+    detailed_flows
     rx5start_flows
 done
 

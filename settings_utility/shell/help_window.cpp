@@ -17,7 +17,8 @@ QString findHelpFolder(const QString& programFolder) {
     return startPage ? QString::fromStdString(startPage->parent_path().string()) : QString();
 }
 
-HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent) : QTextBrowser(parent) {
+HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
+    : QTextBrowser(parent), m_folder(helpFolder) {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("How to Use RX-5 Settings Utility"));
     setOpenExternalLinks(false);
@@ -32,6 +33,13 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextBrowser::keyPressEvent(event);
+}
+
+void HelpWindow::showTopic(const QString& topic) {
+    const QString page = topic.section(QLatin1Char('#'), 0, 0);
+    QUrl url = QUrl::fromLocalFile(QDir(m_folder).filePath(page));
+    url.setFragment(topic.section(QLatin1Char('#'), 1));
+    setSource(url);
 }
 
 }  // namespace rx5::shell

@@ -16,9 +16,15 @@ class HelpWindow final : public QTextBrowser {
 public:
     explicit HelpWindow(const QString& helpFolder, QWidget* parent = nullptr);
 
+    // Shows a topic: a page of the help folder, with an optional "#" anchor.
+    void showTopic(const QString& topic);
+
 protected:
     // Esc closes the window, as it does the utility's dialogs.
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_folder;
 };
 
 }  // namespace rx5::shell

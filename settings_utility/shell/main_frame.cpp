@@ -5,7 +5,10 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <ctime>
+
 #include "common/ui/frame_hints.h"
+#include "settings_utility/detailed_settings/local_addresses.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/data_folder.h"
 #include "settings_utility/shell/placement.h"
@@ -26,11 +29,13 @@ CMainFrame::CMainFrame(Context context)
     m_session.communicationTime = m_preferences.loadCommunicationTime();
 
     setWindowIcon(programIcon());
-    auto* sheet =
-        new CPPGSheet(m_prompter, std::move(context.networkOptions), std::move(context.adapters));
+    auto* sheet = new CPPGSheet(m_prompter, std::move(context.networkOptions),
+                                std::move(context.adapters), detailedContext(context.http));
     m_view = new CRX5UtyView(sheet, this);
     setCentralWidget(m_view);
     buildMenus();
+    connect(this, &CMainFrame::loginHistoryChanged, detailedPage(),
+            &detailed::CRX5Dset::loginHistorySettingChanged);
 }
 
 void CMainFrame::buildMenus() {
@@ -115,6 +120,33 @@ void CMainFrame::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
     // The moves that showing delivers are the placement itself, not moves of the window.
     m_placementReady = m_placementReady || firstShowing;
+}
+
+void CMainFrame::showHelpTopic(const QString& topic) {
+    if (m_helpFolder.isEmpty()) {
+        return;  // no help installed: nothing happens
+    }
+    if (!m_topicHelp) {
+        m_topicHelp = std::make_unique<HelpWindow>(m_helpFolder);
+    }
+    m_topicHelp->showTopic(topic);
+    m_topicHelp->show();
+    m_topicHelp->raise();
+}
+
+detailed::PageContext CMainFrame::detailedContext(detailed::HttpCall http) {
+    detailed::PageContext context;
+    context.services.dataFolder = m_dataFolder.toStdString();
+    context.services.http = std::move(http);
+    // The prompter lives as long as the program; workers only borrow it.
+    context.services.prompter = std::shared_ptr<Prompter>(&m_prompter, [](Prompter*) {});
+    context.services.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    context.services.settings = [this] {
+        return detailed::ExchangeSettings{m_session.communicationTime, m_session.loginHistory};
+    };
+    context.adapterAddresses = detailed::localIpv4Addresses;
+    context.showHelp = [this](const QString& topic) { showHelpTopic(topic); };
+    return context;
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devsim/http_device.h"
+#include "devsim/settings_side.h"
 #include "devsim/system_side.h"
 #include "devsim/udp_device.h"
 
@@ -38,6 +40,10 @@ struct DevsimOptions {
     // --disk-folder (empty: a new folder under the temporary folder), and the fault switches
     // --wrong-device-code, --system-ret N and --refuse-ftp.
     SystemSideOptions system;
+    // The HTTP side's fault switches: every request (--http-silent, --http-keep-open), and the
+    // settings pages' own (--probe-served, --file-..., --post-..., --processing-time).
+    HttpFaults httpFaults;
+    SettingsFaults settings;
     // --duration: end after this long; empty means run until SIGINT or SIGTERM.
     std::optional<std::chrono::milliseconds> duration;
 };
