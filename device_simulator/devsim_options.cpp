@@ -159,6 +159,22 @@ constexpr std::array kSwitches{
     Switch{"-h", [](ParseState& state) { state.options.help = true; }},
     Switch{"--allow-any-address", [](ParseState& state) { state.allowAnyAddress = true; }},
     Switch{"--never-back", [](ParseState& state) { state.options.neverBack = true; }},
+    Switch{"--wrong-device-code",
+           [](ParseState& state) { state.options.system.faults.wrongDeviceCode = true; }},
+    Switch{"--refuse-ftp", [](ParseState& state) { state.options.system.faults.refuseFtp = true; }},
+    Switch{"--http-silent", [](ParseState& state) { state.options.httpFaults.silent = true; }},
+    Switch{"--http-keep-open", [](ParseState& state) { state.options.httpFaults.keepOpen = true; }},
+    Switch{"--probe-served", [](ParseState& state) { state.options.settings.probeServed = true; }},
+    Switch{"--file-wrong-login",
+           [](ParseState& state) { state.options.settings.fileWrongLogin = true; }},
+    Switch{"--file-without-ip-addr-self",
+           [](ParseState& state) { state.options.settings.fileWithoutIpAddrSelf = true; }},
+    Switch{"--file-not-found",
+           [](ParseState& state) { state.options.settings.fileNotFound = true; }},
+    Switch{"--post-not-found",
+           [](ParseState& state) { state.options.settings.postNotFound = true; }},
+    Switch{"--post-wrong-login",
+           [](ParseState& state) { state.options.settings.postWrongLogin = true; }},
 };
 
 // An option with a value, "--name value" or "--name=value": the error when the value is
@@ -238,6 +254,52 @@ constexpr std::array kValueOptions{
                     state.options.restartTime = *duration;
                     return std::nullopt;
                 }},
+    ValueOption{"--ftp-port", "--ftp-port needs a port number",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto port = parseCount(text, 65535);
+                    if (!port) {
+                        return "--ftp-port: not a port number (0 to 65535): " + quoted(text);
+                    }
+                    state.options.system.ftpPort = static_cast<std::uint16_t>(*port);
+                    return std::nullopt;
+                }},
+    ValueOption{"--disk-folder", "--disk-folder needs a folder",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    state.options.system.root = std::string(text);
+                    return std::nullopt;
+                }},
+    // The marker closes the reply, so it keeps to the 12 characters a program reads.
+    ValueOption{"--system-ret", "--system-ret needs a number",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const bool negative = text.starts_with('-');
+                    const auto magnitude = parseCount(text.substr(negative ? 1 : 0), 999);
+                    if (!magnitude || (negative && *magnitude > 99)) {
+                        return "--system-ret: not a number from -99 to 999: " + quoted(text);
+                    }
+                    const int value = static_cast<int>(*magnitude);
+                    state.options.system.faults.retValue = negative ? -value : value;
+                    return std::nullopt;
+                }},
+    ValueOption{"--ftp-block-delay", "--ftp-block-delay needs a number of seconds",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto delay = parseDuration(text);
+                    if (!delay) {
+                        return "--ftp-block-delay: not a positive number of seconds: " +
+                               quoted(text);
+                    }
+                    state.options.system.faults.ftpBlockDelay = *delay;
+                    return std::nullopt;
+                }},
+    ValueOption{"--processing-time", "--processing-time needs a number of seconds",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto duration = parseDuration(text);
+                    if (!duration) {
+                        return "--processing-time: not a positive number of seconds: " +
+                               quoted(text);
+                    }
+                    state.options.settings.processingTime = *duration;
+                    return std::nullopt;
+                }},
     ValueOption{"--duration", "--duration needs a number of seconds",
                 [](std::string_view text, ParseState& state) -> std::optional<std::string> {
                     const auto duration = parseDuration(text);
@@ -302,7 +364,7 @@ DevsimParseResult parseDevsimOptions(const std::vector<std::string>& args) {
                 return usageError(std::move(*error));
             }
         } else {
-            return usageError("unknown option " + quoted(args[i]));
+            return usageError("unknown option " + devsim::quoted(args[i]));
         }
     }
 
@@ -345,6 +407,22 @@ std::string devsimUsage() {
            "                        that address at port N (0 = a free port, the same for all)\n"
            "  --restart-time SECONDS  how long a restart keeps a device away (default 3)\n"
            "  --never-back          a restarted device never comes back\n"
+           "  --ftp-port N          the port that stands for each device's FTP port 21, served\n"
+           "                        after a restart with svr_ftp_port 21 (default: a free port)\n"
+           "  --disk-folder DIR     the devices' disks: C:/www of a device is DIR/MAC/C:/www\n"
+           "                        (default: a new folder under the temporary folder)\n"
+           "  --wrong-device-code   the device inquiry names VYX2 instead of the device code\n"
+           "  --system-ret N        every /system.wcr command is answered RX5_Ret(N) and not\n"
+           "                        carried out (N from -99 to 999)\n"
+           "  --refuse-ftp          the FTP server never comes up\n"
+           "  --ftp-block-delay SECONDS  a slow FTP server: a pause before each 1024-byte block\n"
+           "  --processing-time SECONDS  how long a device applies sent settings: it serves\n"
+           "                        /B/vyxparam_c.txt meanwhile (default 5; a restart ends it)\n"
+           "  HTTP faults: --http-silent (no reply), --http-keep-open (the connection stays\n"
+           "  open after a reply), --probe-served (/B/vyxparam_c.txt always served),\n"
+           "  --file-wrong-login (the parameter file names another password),\n"
+           "  --file-without-ip-addr-self, --file-not-found (404), --post-not-found (404 on\n"
+           "  both POSTs), --post-wrong-login (both POSTs refuse the login)\n"
            "\n"
            "Faults (each changes every reply):\n"
            "  --duplicate-replies   each search reply is sent twice\n"
@@ -360,7 +438,9 @@ std::string devsimUsage() {
            "\n"
            "The first line printed is \"rx5-devsim: listening on udp port N (K devices)\", then\n"
            "one line \"  MAC IP MASK\" per device, then with an HTTP side\n"
-           "\"rx5-devsim: listening on http port N\". Usage errors end with status 2.\n";
+           "\"rx5-devsim: listening on http port N\" and \"rx5-devsim: ftp port N, disks in "
+           "DIR\".\n"
+           "Usage errors end with status 2.\n";
 }
 
 std::string macText(const std::array<std::uint8_t, 6>& mac) {

@@ -341,8 +341,7 @@ struct HttpDevice::Impl {
     }
 
     void stopListening() {
-        auto& context = m_loop.context();
-        asio::post(context, [this] {
+        onLoop([this] {
             std::error_code ignored;
             m_acceptor.close(ignored);
             m_port = 0;

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "devsim/devsim_options.h"
 #include "devsim/rx5_fleet.h"
+#include "devsim/system_side.h"
 
 namespace {
 
@@ -51,12 +53,27 @@ int main(int argc, char** argv) {
     }
 
     const auto& options = parsed.options;
+    // The system commands come with the HTTP side; the side outlives the fleet.
+    std::optional<devsim::SystemSide> systemSide;
+    if (options.httpPort) {
+        auto systemOptions = options.system;
+        if (systemOptions.root.empty() && !devsim::makeDiskFolder(systemOptions.root)) {
+            std::cerr << "rx5-devsim: cannot make a folder for the devices' disks\n";
+            return kExitFailure;
+        }
+        systemSide.emplace(std::move(systemOptions));
+    }
     devsim::FleetOptions fleetOptions{.udp = options.udp,
                                       .httpPort = options.httpPort,
-                                      .httpFaults = {},
+                                      .httpFaults = options.httpFaults,
                                       .restartTime = options.restartTime,
                                       .neverBackAfterRestart = options.neverBack,
                                       .sides = {}};
+    if (systemSide) {
+        fleetOptions.sides.push_back([&](devsim::Rx5Device& d) { systemSide->install(d); });
+    }
+    const devsim::SettingsSide settings(options.settings);
+    fleetOptions.sides.push_back([&settings](devsim::Rx5Device& d) { settings.install(d); });
     devsim::Rx5Fleet fleet(std::move(fleetOptions));
     if (!fleet.listening()) {
         std::cerr << "rx5-devsim: " << fleet.errorText() << "\n";
@@ -72,6 +89,8 @@ int main(int argc, char** argv) {
     }
     if (options.httpPort) {
         std::cout << "rx5-devsim: listening on http port " << fleet.httpPort() << "\n";
+        std::cout << "rx5-devsim: ftp port " << systemSide->ftpPort() << ", disks in "
+                  << systemSide->root().string() << "\n";
     }
     std::cout << std::flush;
 

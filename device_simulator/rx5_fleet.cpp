@@ -91,13 +91,14 @@ Rx5Fleet::~Rx5Fleet() {
 
 void Rx5Fleet::restart(Rx5Device& device) {
     asio::post(m_loop->loop.context(), [this, &device] {
-        const auto wasAway =
-            device.update([](Rx5State& state) { return std::exchange(state.identity.away, true); });
-        if (wasAway) {
+        // Restarts run one at a time on this thread, so nothing comes between look and mark.
+        if (device.away()) {
             return;
         }
-        m_udp->updateDevice(device.state().identity);
+        // Connections are refused before anyone can see the device away.
         device.http().stopListening();
+        device.update([](Rx5State& state) { state.identity.away = true; });
+        m_udp->updateDevice(device.state().identity);
         if (m_options.neverBackAfterRestart) {
             return;
         }

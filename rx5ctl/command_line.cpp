@@ -13,17 +13,28 @@ const char* const kUsageText =
     "       rx5ctl set-ip --mac MAC --ip ADDR --mask ADDR [--login-id ID]\n"
     "                     [--password-file FILE] [--broadcast ADDR] [--send-port N] [--recv-port "
     "N]\n"
+    "       rx5ctl xml-update --host HOST [--login-id ID] [--password-file FILE]\n"
+    "                         [--http-port N] [--ftp-port N] FILE\n"
     "       rx5ctl --help\n"
+    "       rx5ctl --version\n"
     "\n"
     "search   broadcasts the search request, collects replies for 5 seconds and lists the\n"
     "         devices found (IP address, subnet mask, MAC address), or prints them as JSON.\n"
     "set-ip   searches, then gives the device with MAC its new IP address and subnet mask.\n"
     "         The password is read from --password-file, else from the environment variable\n"
     "         RX5_PASSWORD, else asked for on the terminal without echo.\n"
+    "xml-update puts the XML FILE into C:/www of the device at HOST by FTP: the device's FTP\n"
+    "         server is switched on and the device restarted, the file sent, then the device\n"
+    "         set back and restarted again. Each status is printed as it changes, messages go\n"
+    "         to standard error; the password is read as for set-ip.\n"
     "\n"
     "--broadcast ADDR  where requests are sent (default 255.255.255.255)\n"
     "--send-port N     the devices' port (default 62102; the older VYX model uses 62017)\n"
-    "--recv-port N     the port replies arrive on (default 62100; VYX 62015)\n";
+    "--recv-port N     the port replies arrive on (default 62100; VYX 62015)\n"
+    "--http-port N     the device's HTTP port for xml-update (default 80)\n"
+    "--ftp-port N      the device's FTP port for xml-update (default 21)\n";
+
+const char* const kVersionText = "rx5ctl " RX5_TOOLKIT_VERSION "\n";
 
 namespace {
 
@@ -35,9 +46,6 @@ std::optional<std::uint16_t> parsePort(const std::string& text) {
     }
     return static_cast<std::uint16_t>(value);
 }
-
-// Options that take a value: each handler stores it or returns the problem.
-using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;
 
 ValueHandler addressHandler(const char* option, std::array<std::uint8_t, 4>& target,
                             bool* seen = nullptr) {
@@ -73,7 +81,8 @@ std::map<std::string, ValueHandler> networkHandlers(NetworkOptions& network) {
     };
 }
 
-// Walks the options; flags are the options without a value.
+}  // namespace
+
 std::optional<std::string> parseOptions(const std::vector<std::string>& arguments,
                                         const std::map<std::string, ValueHandler>& handlers,
                                         const std::map<std::string, bool*>& flags) {
@@ -97,8 +106,6 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
     return std::nullopt;
 }
 
-}  // namespace
-
 std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         return UsageError{"a command is needed: search or set-ip"};
@@ -106,6 +113,9 @@ std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string
     const std::string& verb = arguments.front();
     if (verb == "--help" || verb == "-h" || verb == "help") {
         return Command{HelpCommand{}};
+    }
+    if (verb == "--version") {
+        return Command{VersionCommand{}};
     }
     if (verb == "search") {
         SearchCommand command;
@@ -149,6 +159,13 @@ std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string
         }
         if (command.mac.empty() || !ipSeen || !maskSeen) {
             return UsageError{"set-ip needs --mac, --ip and --mask"};
+        }
+        return Command{command};
+    }
+    if (verb == "xml-update") {
+        XmlUpdateCommand command;
+        if (auto problem = parseXmlUpdate(arguments, command)) {
+            return UsageError{*problem};
         }
         return Command{command};
     }

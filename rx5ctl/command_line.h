@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "rx5ctl/xml_update_command.h"
 
 namespace rx5::ctl {
 
@@ -35,8 +39,10 @@ struct SetIpCommand {
 };
 
 struct HelpCommand {};
+struct VersionCommand {};
 
-using Command = std::variant<HelpCommand, SearchCommand, SetIpCommand>;
+using Command =
+    std::variant<HelpCommand, VersionCommand, SearchCommand, SetIpCommand, XmlUpdateCommand>;
 
 struct UsageError {
     std::string message;
@@ -46,5 +52,16 @@ struct UsageError {
 std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string>& arguments);
 
 extern const char* const kUsageText;
+// "rx5ctl VERSION" and a line end: the toolkit's version.
+extern const char* const kVersionText;
+
+// Options that take a value: each handler stores it or returns the problem.
+using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;
+
+// Walks the options after the verb; flags are the options without a value. The problem, or
+// nothing when every option was taken.
+std::optional<std::string> parseOptions(const std::vector<std::string>& arguments,
+                                        const std::map<std::string, ValueHandler>& handlers,
+                                        const std::map<std::string, bool*>& flags);
 
 }  // namespace rx5::ctl

@@ -2,13 +2,13 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QTimer>
 
 #include <iomanip>
 #include <optional>
 
 #include "common/address_text.h"
 #include "common/cp932.h"
+#include "rx5ctl/json_text.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
 #include "settings_utility/discovery/network_initialization.h"
@@ -40,23 +40,6 @@ bool searchToEnd(NetworkInitialization& network) {
     }
     loop.exec();
     return true;
-}
-
-std::string jsonString(const std::string& text) {
-    std::ostringstream quoted;
-    quoted << '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted << '\\' << c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            quoted << "\\u" << std::hex << std::setw(4) << std::setfill('0') << static_cast<int>(c)
-                   << std::dec;
-        } else {
-            quoted << c;
-        }
-    }
-    quoted << '"';
-    return quoted.str();
 }
 
 void printJson(const ResultListModel& list, std::ostream& out) {
@@ -132,6 +115,7 @@ int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) 
         return kExitFailure;
     }
 
+    // The core bounds the wait and reports a device that never answers as an outcome too.
     std::optional<discovery::SettingOutcome> outcome;
     QEventLoop loop;
     QObject::connect(network.get(), &NetworkInitialization::settingReplyReported, &loop,
@@ -139,15 +123,12 @@ int runSetIp(const SetIpCommand& command, std::ostream& out, std::ostream& err) 
                          outcome = reported;
                          loop.quit();
                      });
-    QTimer::singleShot(kSettingReplyWait, &loop, &QEventLoop::quit);
     if (network->startSetting() != discovery::SettingStart::Sent) {
         return kExitFailure;
     }
     loop.exec();
-    if (!outcome) {
-        err << "The device did not answer the setting within " << kSettingReplyWait.count()
-            << " seconds.\n";
-        return kExitFailure;
+    if (outcome == discovery::SettingOutcome::NoAnswer) {
+        return kExitFailure;  // the message is already on standard error
     }
     out << command.mac << ' ' << formatIpv4(command.ip) << ' ' << formatIpv4(command.mask) << ": "
         << discovery::settingOutcomeText(*outcome) << '\n';

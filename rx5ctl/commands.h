@@ -1,14 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <ostream>
 
 #include "rx5ctl/command_line.h"
 
 namespace rx5::ctl {
-
-// How long set-ip waits for the device's answer to the setting before giving up.
-inline constexpr std::chrono::seconds kSettingReplyWait{10};
 
 // Each runs one command on the calling thread's Qt event loop (a QCoreApplication must exist)
 // and returns the exit status. Results go to `out`, message texts to `err`.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on loopback: starts simulated RX-5 devices and the settings utility RX5Uty
 # against them. Without a display it runs the same job with rx5ctl: search, give one device a
-# new address, and search again to show it at its new address.
+# new address, search again to show it at its new address, then read another device's detailed
+# settings over HTTP, change them, restart it and read them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,9 @@ simulator=
 trap '[[ -n "$simulator" ]] && kill "$simulator" 2>/dev/null; rm -f "$output"' EXIT
 
 start_devices() {
-    "$bin/device_simulator/rx5-devsim" --udp-port "$1" --devices "$devices" >"$output" 2>/dev/null &
+    # Devices at 127.0.0.10 and up also answer HTTP there, at a free port printed below.
+    "$bin/device_simulator/rx5-devsim" --udp-port "$1" --devices "$devices" \
+        --first-ip 127.0.0.10 --http-port 0 --restart-time 5 >"$output" 2>/dev/null &
     simulator=$!
     for _ in $(seq 50); do
         [[ -s "$output" ]] && return 0
@@ -32,12 +35,16 @@ if ! start_devices 62102; then
     start_devices 0 || { echo "run: the simulated devices did not start" >&2; exit 1; }
 fi
 port=$(sed -n 's/^rx5-devsim: listening on udp port \([0-9]*\).*/\1/p' "$output")
+http_port=$(sed -n 's/^rx5-devsim: listening on http port \([0-9]*\).*/\1/p' "$output")
 cat "$output"
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && "${RX5_RUN_CLI:-}" != 1 ]]; then
     echo
     echo "Starting RX5Uty. Press Search to find the simulated devices."
     [[ "$port" == 62102 ]] || echo "The devices listen on port $port: press Ctrl+Y+N on the page and enter it as Send port."
+    echo "To read a device's detailed settings, open the \"Detailed Network Settings\" page, choose"
+    echo "\"IP Address\" and enter 127.0.0.10, Login ID vyx-user, Password qmr-tulvex, Port Number"
+    echo "$http_port, then press \"Get Settings\"; \"Change Settings\" opens the editor."
     "$bin/settings_utility/RX5Uty" --broadcast 127.255.255.255
     exit 0
 fi
@@ -58,3 +65,23 @@ RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" set-ip "${network[@]}" \
 echo
 echo "== rx5ctl search --json"
 "$bin/rx5ctl/rx5ctl" search "${network[@]}" --json
+
+# The detailed settings of the last device over HTTP, in a data folder of this run only.
+last=$(sed -n 's/^ *[0-9a-f-]* \(127\.[0-9.]*\) .*/\1/p' "$output" | tail -n 1)
+export RX5UTY_HOME
+RX5UTY_HOME=$(mktemp -d)
+trap '[[ -n "$simulator" ]] && kill "$simulator" 2>/dev/null; rm -rf "$output" "$RX5UTY_HOME"' EXIT
+http=(--host "$last" --port "$http_port" --login-id vyx-user)
+echo
+echo "== rx5ctl get ${http[*]}"
+RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" get "${http[@]}"
+echo
+echo "== rx5ctl put ${http[*]} --set 'wlan_group_id=Main Office' --set time_diff=-05:00 --restart"
+RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" put "${http[@]}" --set wlan_enable=on \
+    --set "wlan_group_id=Main Office" --set time_diff=-05:00 --restart
+echo
+echo "== rx5ctl get ${http[*]} (after the restart)"
+for _ in $(seq 30); do
+    sleep 1
+    RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" get "${http[@]}" 2>/dev/null && break
+done

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the toolkit builds, tests and runs with. Idempotent: it
+# Installs every Debian 12 package the toolkit builds, tests, packages and runs with. Idempotent: it
 # installs only what is missing and refreshes the package lists only when they are missing or
 # older than a day. Runs as root, or through sudo when it is there.
 set -euo pipefail
@@ -8,7 +8,10 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format git clang libclang-rt-14-dev
     qt6-base-dev libgl-dev libasio-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
-    iproute2 procps python3 python3-pyftpdlib curl xvfb libxcb1-dev
+    iproute2 procps python3 python3-pyftpdlib curl xvfb
+    libxcb1-dev
+    icewm xdotool x11-utils x11-apps netpbm xclip
+    file groff-base desktop-file-utils lintian
 )
 
 missing=()

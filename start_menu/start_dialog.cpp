@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "common/ui/dialog_scale.h"
+#include "common/ui/frame_hints.h"
 #include "start_menu/artwork.h"
 #include "start_menu/dialog_geometry.h"
 #include "start_menu/launcher_fonts.h"
@@ -45,6 +47,7 @@ StartDialog::StartDialog(Launcher& launcher, const QDir& artworkFolder, QWidget*
         m_list.addItem(text(entry.text));
     }
     m_list.setCurrentRow(0);
+    setPlainFrame(m_list);
     const int frame = m_list.frameWidth();
     m_list.setFixedSize(kColumnWidth + 2 * frame, kRowHeight * m_list.count() + 2 * frame);
 
@@ -86,6 +89,7 @@ void StartDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         centreOnDesktop();
+        applyFrameHints(*this, {});  // a caption and nothing else: no box to close or resize
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPalette>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,29 @@ inline int scaledPixels(int originalPixels, const QFont& font) {
     const double factor =
         std::max(1.0, QFontMetrics(font).averageCharWidth() / kOriginalAverageCharWidth);
     return static_cast<int>(std::lround(originalPixels * factor));
+}
+
+// The width of a line edit that shows `sample` whole in its own font: the text, room for the
+// cursor, and the frame and margins the style gives a line edit (its size hint is made for 17
+// characters 'x').
+inline int lineEditWidthFor(const QLineEdit& edit, const QString& sample) {
+    const QFontMetrics metrics = edit.fontMetrics();
+    const int decoration =
+        edit.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    constexpr int kCursorRoom = 2;
+    return decoration + metrics.horizontalAdvance(sample) + kCursorRoom;
+}
+
+// Gives a list a one-pixel plain box in the style's frame colour. The style's sunken panel loses
+// two of its sides at fractional scale factors such as 1.5, where the list's viewport paints over
+// them; a plain box is drawn with whole fills and keeps all four.
+inline void setPlainFrame(QFrame& frame) {
+    frame.setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame.setLineWidth(1);
+    QPalette palette = frame.palette();
+    constexpr int kFrameDarkness = 140;  // the style's frame colour against its window colour
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Window).darker(kFrameDarkness));
+    frame.setPalette(palette);
 }
 
 }  // namespace rx5

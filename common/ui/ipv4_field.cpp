@@ -1,13 +1,42 @@
 #include "common/ui/ipv4_field.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <memory>
 
 #include "common/address_text.h"
+#include "common/ui/dialog_scale.h"
 
 namespace rx5 {
+namespace {
+
+constexpr int kLargestPart = 255;
+constexpr int kDigitsPerPart = 3;
+
+// One part of a dotted text as a box shows it: digits only, at most 255.
+QString partText(const QString& piece) {
+    const QString trimmed = piece.trimmed();
+    const bool digits = !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(),
+                                                          [](QChar c) { return c.isDigit(); });
+    if (!digits) {
+        return {};
+    }
+    if (trimmed.size() > kDigitsPerPart || trimmed.toInt() > kLargestPart) {
+        return QString::number(kLargestPart);
+    }
+    return trimmed;
+}
+
+}  // namespace
 
 Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
@@ -18,37 +47,135 @@ Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
             layout->addWidget(new QLabel(QStringLiteral("."), this));
         }
         auto* part = new QLineEdit(this);
-        part->setValidator(new QIntValidator(0, 255, part));
-        part->setMaxLength(3);
+        part->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,3}")), part));
+        part->setMaxLength(kDigitsPerPart);
         part->setAlignment(Qt::AlignCenter);
-        part->setMinimumWidth(part->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+        part->setFixedWidth(lineEditWidthFor(*part, QStringLiteral("000")));
         part->installEventFilter(this);
-        connect(part, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            // A full part moves on, as in the system's own address fields.
-            if (text.size() == 3 && i + 1 < m_parts.size()) {
-                m_parts[i + 1]->setFocus();
-                m_parts[i + 1]->selectAll();
-            }
-            emit edited();
-        });
-        layout->addWidget(part, 1);
+        connect(part, &QLineEdit::textEdited, this, [this, i] { onPartEdited(i); });
+        layout->addWidget(part);
         m_parts[i] = part;
     }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusProxy(m_parts[0]);
 }
 
+void Ipv4Field::onPartEdited(std::size_t index) {
+    QLineEdit* part = m_parts[index];
+    if (part->text().toInt() > kLargestPart) {
+        part->setText(QString::number(kLargestPart));
+    }
+    if (part->text().size() == kDigitsPerPart && part->cursorPosition() == kDigitsPerPart &&
+        index + 1 < m_parts.size()) {
+        moveTo(index + 1, -1);
+        m_advancedTo = static_cast<int>(index + 1);
+    }
+    emit edited();
+}
+
 bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        for (std::size_t i = 0; i + 1 < m_parts.size(); ++i) {
-            if (watched == m_parts[i] && key->text() == QStringLiteral(".")) {
-                m_parts[i + 1]->setFocus();
-                m_parts[i + 1]->selectAll();
-                return true;
+    const int index = partIndexOf(watched);
+    if (index < 0) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto at = static_cast<std::size_t>(index);
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPressed(at, *static_cast<QKeyEvent*>(event));
+        case QEvent::ContextMenu:
+            showContextMenu(at, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::FocusIn:
+            // As in a dialog of the desktop, a box that gets the focus from the window (the
+            // dialog opening, a message box closing) is selected, so typing replaces it; the
+            // line edit itself does so for Tab.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+                m_parts[at]->selectAll();
             }
-        }
+            break;
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            if (m_advancedTo == index) {
+                m_advancedTo = -1;
+            }
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Ipv4Field::keyPressed(std::size_t index, const QKeyEvent& key) {
+    QLineEdit* part = m_parts[index];
+    const bool justAdvanced = m_advancedTo == static_cast<int>(index);
+    m_advancedTo = -1;
+    const bool atStart = part->cursorPosition() == 0 && !part->hasSelectedText();
+    const bool atEnd = part->cursorPosition() == part->text().size() && !part->hasSelectedText();
+    if (key.text() == QStringLiteral(".")) {
+        // Right after a move by itself the '.' ends the number just typed; in an empty box
+        // there is nothing to end.
+        if (!justAdvanced && !part->text().isEmpty() && index + 1 < m_parts.size()) {
+            moveTo(index + 1, -1);
+        }
+        return true;
+    }
+    if (key.matches(QKeySequence::Paste)) {
+        paste(index);
+        return true;
+    }
+    if ((key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Left) && atStart && index > 0) {
+        moveTo(index - 1, m_parts[index - 1]->text().size());
+        return true;
+    }
+    if (key.key() == Qt::Key_Right && atEnd && index + 1 < m_parts.size()) {
+        moveTo(index + 1, 0);
+        return true;
+    }
+    return false;
+}
+
+void Ipv4Field::showContextMenu(std::size_t index, const QPoint& globalPosition) {
+    QLineEdit* part = m_parts[index];
+    const std::unique_ptr<QMenu> menu(part->createStandardContextMenu());
+    // "Paste" goes through the field, so that a dotted address fills all four boxes. The menu's
+    // actions are known by the shortcut their texts end with.
+    const QString pasteKey =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->text().endsWith(pasteKey)) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this, index] { paste(index); });
+        }
+    }
+    menu->exec(globalPosition);
+}
+
+void Ipv4Field::paste(std::size_t index) {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.contains(QLatin1Char('.'))) {
+        setText(pasted);
+        moveTo(m_parts.size() - 1, -1);
+        emit edited();
+        return;
+    }
+    m_parts[index]->paste();  // the box's own rules: digits only, at most three
+}
+
+void Ipv4Field::moveTo(std::size_t index, int cursorPosition) {
+    QLineEdit* part = m_parts[index];
+    part->setFocus(Qt::OtherFocusReason);
+    if (cursorPosition < 0) {
+        part->selectAll();  // what is typed next replaces the box's number
+    } else {
+        part->deselect();
+        part->setCursorPosition(cursorPosition);
+    }
+}
+
+int Ipv4Field::partIndexOf(const QObject* object) const {
+    const auto found = std::find(m_parts.begin(), m_parts.end(), object);
+    return found == m_parts.end() ? -1 : static_cast<int>(found - m_parts.begin());
 }
 
 bool Ipv4Field::allBlank() const {
@@ -56,17 +183,15 @@ bool Ipv4Field::allBlank() const {
 }
 
 int Ipv4Field::filledCount() const {
-    int filled = 0;
-    for (const auto* part : m_parts) {
-        filled += part->text().isEmpty() ? 0 : 1;
-    }
-    return filled;
+    return static_cast<int>(
+        std::count_if(m_parts.begin(), m_parts.end(),
+                      [](const QLineEdit* part) { return !part->text().isEmpty(); }));
 }
 
 std::array<std::uint8_t, 4> Ipv4Field::numbers() const {
     std::array<std::uint8_t, 4> result{};
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
-        result[i] = static_cast<std::uint8_t>(std::min(m_parts[i]->text().toInt(), 255));
+        result[i] = static_cast<std::uint8_t>(std::min(m_parts[i]->text().toInt(), kLargestPart));
     }
     return result;
 }
@@ -79,7 +204,7 @@ void Ipv4Field::setText(const QString& dotted) {
     const QStringList pieces = dotted.split(QLatin1Char('.'));
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         const auto index = static_cast<qsizetype>(i);
-        m_parts[i]->setText(index < pieces.size() ? pieces[index] : QString());
+        m_parts[i]->setText(index < pieces.size() ? partText(pieces[index]) : QString());
     }
 }
 

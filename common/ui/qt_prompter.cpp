@@ -1,10 +1,39 @@
 #include "common/ui/qt_prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>
 
 namespace rx5 {
+namespace {
+
+// A message box whose text Ctrl+C copies, as the desktop's own message boxes do on the
+// platform the toolkit came from: caption, text and buttons between dashed lines.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString line = QStringLiteral("---------------------------\n");
+        QStringList buttonTexts;
+        for (const QAbstractButton* button : buttons()) {
+            buttonTexts.append(button->text().remove(QLatin1Char('&')));
+        }
+        QGuiApplication::clipboard()->setText(
+            line + windowTitle() + QLatin1Char('\n') + line + text() + QLatin1Char('\n') + line +
+            buttonTexts.join(QStringLiteral("   ")) + QLatin1Char('\n') + line);
+    }
+};
+
+}  // namespace
 
 QtPrompter::QtPrompter(QString caption, QWidget* parent)
     : m_caption(std::move(caption)), m_parent(parent) {}
@@ -21,7 +50,7 @@ PromptAnswer QtPrompter::show(const std::string& text, PromptIcon icon, PromptBu
 }
 
 PromptAnswer QtPrompter::showHere(const QString& text, PromptIcon icon, PromptButtons buttons) {
-    QMessageBox box(m_parent);
+    MessageBox box(m_parent);
     box.setWindowTitle(m_caption);
     box.setText(text);
     switch (icon) {

@@ -1,7 +1,223 @@
 #include "settings_utility/detailed_settings/retrieval_page.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "common/ui/dialog_scale.h"
+#include "settings_utility/detailed_settings/field_text.h"
+#include "settings_utility/detailed_settings/settings_editor_dialog.h"
+
 namespace rx5::detailed {
 
-CRX5Dset::CRX5Dset(QWidget* parent) : QWidget(parent) {}
+CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
+    : QWidget(parent),
+      m_context(std::move(context)),
+      m_session(m_context.services),
+      m_list(new QTreeWidget(this)),
+      m_settingsHistory(new PopupComboBox(this)),
+      m_loginHistory(new PopupComboBox(this)),
+      m_domainRadio(new QRadioButton(QStringLiteral("Domain"), this)),
+      m_addressRadio(new QRadioButton(QStringLiteral("IP Address"), this)),
+      m_domain(new QLineEdit(this)),
+      m_address(new Ipv4Field(this)),
+      m_loginId(new QLineEdit(this)),
+      m_password(new QLineEdit(this)),
+      m_port(digitsField(this)),
+      m_getSettings(new QPushButton(QStringLiteral("Get Settings"), this)),
+      m_status(new QLabel(this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      m_changeSettings(new QPushButton(QStringLiteral("Change Settings"), this)) {
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({QStringLiteral("Setting Item"), QStringLiteral("Settings")});
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setItemsExpandable(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->header()->setStretchLastSection(false);
+    // 210 and 190 pixels in the original's font: scaled to this one, and wider still in the same
+    // proportion when the longest label would not fit.
+    int widestLabel = 0;
+    for (const ParamLabel& label : kParamLabels) {
+        widestLabel =
+            std::max(widestLabel, m_list->fontMetrics().horizontalAdvance(qtText(label.label)));
+    }
+    const int itemWidth = std::max(scaledPixels(210, m_list->font()),
+                                   widestLabel + 3 * m_list->fontMetrics().averageCharWidth());
+    const int valueWidth = itemWidth * 190 / 210;
+    m_list->setColumnWidth(0, itemWidth);
+    m_list->setColumnWidth(1, valueWidth);
+    m_list->setMinimumWidth(itemWidth + valueWidth + 2 * m_list->frameWidth() +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_list->setMinimumHeight(m_list->fontMetrics().height() * 12);
+
+    m_password->setEchoMode(QLineEdit::Password);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setMinimumWidth(scaledPixels(90, m_status->font()));
+
+    auto* history = new QHBoxLayout;
+    history->addWidget(new QLabel(QStringLiteral("Settings History"), this));
+    history->addWidget(m_settingsHistory, 1);
+
+    auto* frame = new QGroupBox(QStringLiteral("Settings"), this);
+    auto* fields = new QGridLayout(frame);
+    fields->addWidget(new QLabel(QStringLiteral("History"), frame), 0, 0);
+    fields->addWidget(m_loginHistory, 0, 1);
+    fields->addWidget(m_domainRadio, 1, 0);
+    fields->addWidget(m_domain, 1, 1);
+    fields->addWidget(m_addressRadio, 2, 0);
+    fields->addWidget(m_address, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Login ID"), frame), 3, 0);
+    fields->addWidget(m_loginId, 3, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Password"), frame), 4, 0);
+    fields->addWidget(m_password, 4, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Port Number"), frame), 5, 0);
+    fields->addWidget(m_port, 5, 1);
+
+    // "Cancel" takes the place of "Get Settings" while a read runs.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(m_getSettings, 0, 0);
+    buttons->addWidget(m_cancel, 0, 0);
+    buttons->addWidget(m_status, 0, 1);
+    buttons->addWidget(m_changeSettings, 0, 2);
+    buttons->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(history);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+
+    m_timer.setInterval(static_cast<int>(m_context.timerPeriod.count()));
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
+    connect(m_domainRadio, &QRadioButton::clicked, this, [this] { chooseDomain(true); });
+    connect(m_addressRadio, &QRadioButton::clicked, this, [this] { chooseDomain(false); });
+    connect(m_loginHistory, &PopupComboBox::aboutToPopUp, this,
+            [this] { m_controller->loginHistoryOpened(); });
+    connect(m_loginHistory, &QComboBox::activated, this, [this](int index) {
+        m_controller->loginHistoryChosen(static_cast<std::size_t>(index));
+    });
+    connect(m_settingsHistory, &PopupComboBox::aboutToPopUp, this,
+            [this] { m_controller->settingsHistoryOpened(); });
+    connect(m_settingsHistory, &QComboBox::activated, this, [this](int index) {
+        m_controller->settingsHistoryChosen(m_settingsHistory->itemText(index).toStdString());
+    });
+    connect(m_getSettings, &QPushButton::clicked, this, [this] { m_controller->getSettings(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_controller->cancel(); });
+    connect(m_changeSettings, &QPushButton::clicked, this,
+            [this] { m_controller->changeSettings(); });
+
+    m_controller =
+        std::make_unique<RetrievalController>(m_session, static_cast<RetrievalView&>(*this));
+    m_controller->initialize();
+}
+
+CRX5Dset::~CRX5Dset() = default;
+
+CNetDSetDlg* CRX5Dset::editor() const {
+    return m_editor;
+}
+
+void CRX5Dset::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_controller->pageShown();
+}
+
+void CRX5Dset::chooseDomain(bool domain) {
+    m_domain->setEnabled(domain);
+    m_address->setEnabled(!domain);
+    m_controller->domainChosen(domain);
+}
+
+ConnectionFields CRX5Dset::connectionFields() const {
+    ConnectionFields fields;
+    fields.domain = m_domainRadio->isChecked();
+    fields.domainText = m_domain->text().toStdString();
+    fields.addressText = m_address->text();
+    fields.loginId = m_loginId->text().toStdString();
+    fields.password = m_password->text().toStdString();
+    fields.port = m_port->text().toStdString();
+    return fields;
+}
+
+void CRX5Dset::showConnectionFields(const ConnectionFields& fields) {
+    m_domainRadio->setChecked(fields.domain);
+    m_addressRadio->setChecked(!fields.domain);
+    if (fields.domainText) {
+        m_domain->setText(qtText(*fields.domainText));
+    }
+    if (fields.addressText) {
+        showAddress(*m_address, AddressField::showing(*fields.addressText));
+    }
+    m_loginId->setText(qtText(fields.loginId));
+    m_password->setText(qtText(fields.password));
+    m_port->setText(qtText(fields.port));
+    m_domain->setEnabled(fields.domain);
+    m_address->setEnabled(!fields.domain);
+}
+
+void CRX5Dset::showSettingsRows(const std::vector<SettingsRow>& rows) {
+    m_list->clear();
+    for (const SettingsRow& row : rows) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, qtText(row.label));
+        item->setText(1, qtText(displayText(row.value)));
+    }
+}
+
+void CRX5Dset::showLoginHistory(const std::vector<std::string>& hosts,
+                                std::optional<std::size_t> selected) {
+    m_loginHistory->clear();
+    for (const std::string& host : hosts) {
+        m_loginHistory->addItem(qtText(host));
+    }
+    m_loginHistory->setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
+}
+
+void CRX5Dset::setLoginHistoryEnabled(bool enabled) {
+    m_loginHistory->setEnabled(enabled);
+}
+
+void CRX5Dset::showSettingsHistory(const std::vector<std::string>& entries) {
+    m_settingsHistory->clear();
+    for (const std::string& entry : entries) {
+        m_settingsHistory->addItem(qtText(entry));
+    }
+    m_settingsHistory->setCurrentIndex(-1);
+}
+
+void CRX5Dset::setStatusText(std::string_view text) {
+    m_status->setText(qtText(text));
+}
+
+void CRX5Dset::showGetSettings(bool visible, bool enabled) {
+    m_getSettings->setVisible(visible);
+    m_getSettings->setEnabled(enabled);
+}
+
+void CRX5Dset::showCancel(bool visible) {
+    m_cancel->setVisible(visible);
+}
+
+void CRX5Dset::startTimer() {
+    m_timer.start();
+}
+
+void CRX5Dset::stopTimer() {
+    m_timer.stop();
+}
+
+void CRX5Dset::runEditor(const ParamValues& values) {
+    CNetDSetDlg editor(m_session, values, m_context, this);
+    // Modal to the main window only, so that the help it opens takes input meanwhile.
+    editor.setWindowModality(Qt::WindowModal);
+    m_editor = &editor;
+    editor.exec();
+    m_editor = nullptr;
+}
 
 }  // namespace rx5::detailed

@@ -25,6 +25,9 @@ NetworkInitialization::NetworkInitialization(Prompter& prompter, Options options
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(m_options.searchDuration);
     connect(&m_searchTimer, &QTimer::timeout, this, &NetworkInitialization::finishSearch);
+    m_settingTimer.setSingleShot(true);
+    m_settingTimer.setInterval(m_options.settingReplyWait);
+    connect(&m_settingTimer, &QTimer::timeout, this, &NetworkInitialization::giveUpSetting);
 }
 
 NetworkInitialization::~NetworkInitialization() = default;
@@ -80,6 +83,7 @@ void NetworkInitialization::releaseSocket(const CInitSock* expected) {
     if (!m_socket || (expected && m_socket.get() != expected)) {
         return;
     }
+    m_settingTimer.stop();
     m_socket->disconnect(this);
     m_socket->close();
     if (m_receiveDepth > 0) {
@@ -193,13 +197,22 @@ SettingStart NetworkInitialization::startSetting() {
         return SettingStart::Failed;
     }
     m_resultShown = false;
+    m_settingTimer.start();
     return SettingStart::Sent;
+}
+
+void NetworkInitialization::giveUpSetting() {
+    // The port is freed before the message shows, so a search can start as soon as it is read.
+    releaseSocket();
+    m_prompter.show(settingOutcomeText(SettingOutcome::NoAnswer), PromptIcon::Warning);
+    emit settingReplyReported(SettingOutcome::NoAnswer);
 }
 
 void NetworkInitialization::receiveSettingReply() {
     // A message box keeps serving events, so by the time it is closed this socket may already
     // be gone or replaced; only this exchange's own socket is closed afterwards.
     const CInitSock* socket = m_socket.get();
+    m_settingTimer.stop();  // an answer came, whatever it says
     std::array<std::uint8_t, kSettingReplySize> reply{};
     const qint64 length =
         m_socket->readDatagram(reinterpret_cast<char*>(reply.data()), kSettingReplySize);
@@ -248,6 +261,9 @@ const char* settingOutcomeText(SettingOutcome outcome) {
             return "Data Header Error";
         case SettingOutcome::EmptyReply:
             return "Settings Failure(Reception Size 0)";
+        case SettingOutcome::NoAnswer:
+            static_assert(kSettingReplyWait == std::chrono::seconds(10), "the text names the wait");
+            return "The device did not answer the setting within 10 seconds.";
     }
     return "";
 }

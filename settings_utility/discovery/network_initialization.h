@@ -28,6 +28,7 @@ enum class SettingOutcome {
     ResultError,  // any other result
     HeaderError,  // not a setting reply
     EmptyReply,   // a datagram of length 0
+    NoAnswer,     // nothing came back within the setting's time limit
 };
 
 // The message that reports an outcome, as the page shows it.
@@ -40,6 +41,8 @@ enum class SettingStart {
 };
 
 inline constexpr std::chrono::milliseconds kSearchDuration{5000};
+// How long a setting waits for the device's answer before the user is told it did not come.
+inline constexpr std::chrono::seconds kSettingReplyWait{10};
 
 // The logic of the "Network Initialization" page without its widgets: the search for devices,
 // the device table and result list, and the basic setting of one device. Everything runs on
@@ -52,6 +55,7 @@ public:
         // The devices are reached by broadcast; users with several networks choose the address.
         QHostAddress broadcastAddress{QHostAddress::Broadcast};
         std::chrono::milliseconds searchDuration = kSearchDuration;
+        std::chrono::milliseconds settingReplyWait = kSettingReplyWait;
     };
 
     NetworkInitialization(Prompter& prompter, Options options, QObject* parent = nullptr);
@@ -82,8 +86,10 @@ public:
                                                        std::string_view loginIdUtf8,
                                                        std::string_view passwordUtf8);
 
-    // Broadcasts the setting datagram for the selected device and waits for its first reply.
-    // Refused while a search is collecting, since both need the receive port.
+    // Broadcasts the setting datagram for the selected device and waits for its first reply,
+    // at most the setting's time limit; then the user is told that the device did not answer
+    // and the receive port is free again. Refused while a search is collecting, since both
+    // need the receive port.
     SettingStart startSetting();
 
 signals:
@@ -97,6 +103,7 @@ private:
     void receiveSearchReply();
     void receiveSettingReply();
     void finishSearch();
+    void giveUpSetting();
     bool openSocket();
     // Closes the page's socket; with `expected`, only if it is still that socket.
     void releaseSocket(const CInitSock* expected = nullptr);
@@ -110,7 +117,8 @@ private:
     ResultListModel m_resultList;
     LoginBuffers m_login;
     bool m_resultShown = false;
-    QTimer m_searchTimer;  // timer 1001: the end of the search
+    QTimer m_searchTimer;   // timer 1001: the end of the search
+    QTimer m_settingTimer;  // the end of the wait for a setting's reply
 
     std::unique_ptr<CInitSock> m_socket;
     // A socket released while its own receive handler is still running (a message box keeps

@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "common/ui/dialog_scale.h"
+
 namespace rx5::discovery {
 
 CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
@@ -37,6 +41,10 @@ CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
     itemLayout->addWidget(m_mac, 1, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("Subnet mask"), items), 2, 0);
     itemLayout->addWidget(m_mask, 2, 1);
+    itemLayout->setColumnStretch(2, 1);  // the fields keep their widths; the rest stays empty
+    // The MAC address as wide as the address fields above and below it, or as its text needs.
+    m_mac->setFixedWidth(std::max(m_ip->sizeHint().width(),
+                                  lineEditWidthFor(*m_mac, QStringLiteral("00-00-00-00-00-00"))));
 
     auto* login = new QGridLayout;
     login->addWidget(new QLabel(QStringLiteral("Login ID"), this), 0, 0);

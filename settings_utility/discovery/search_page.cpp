@@ -31,6 +31,7 @@ void setUpReportList(QTreeView* view, const std::vector<int>& originalWidths) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setPlainFrame(*view);
     const int widest = view->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255  "));
     int total = 0;
     for (std::size_t column = 0; column < originalWidths.size(); ++column) {

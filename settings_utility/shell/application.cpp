@@ -18,7 +18,8 @@ bool CRX5UtyApp::start() {
                                 prepareDataFolder(m_options.dataFolder),
                                 findHelpFolder(m_options.programFolder),
                                 m_options.network,
-                                m_options.adapterSource()};
+                                m_options.adapterSource(),
+                                m_options.http};
     m_mainFrame = std::make_unique<CMainFrame>(std::move(context));
     m_mainFrame->show();
     m_mainFrame->setWindowTitle(QStringLiteral("RX-5 Settings Utility"));

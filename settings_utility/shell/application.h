@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "VyxHttpClient.h"
 #include "common/prompter.h"
 #include "settings_utility/discovery/network_adapters.h"
 #include "settings_utility/shell/data_folder.h"
@@ -24,6 +25,8 @@ public:
         // The PC's network adapters, as the search page lists them.
         discovery::AdapterSource adapterSource = discovery::systemAdapters;
         QString programFolder;  // the executable's folder: where the help pages are found
+        // The exchange library's call for the detailed settings.
+        detailed::HttpCall http = VyxHttpClient_Com;
     };
 
     CRX5UtyApp(Prompter& prompter, QSettings& store, Options options);

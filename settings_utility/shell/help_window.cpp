@@ -1,8 +1,10 @@
 #include "settings_utility/shell/help_window.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QKeyEvent>
 #include <QUrl>
+
+#include "common/program_files.h"
 
 namespace rx5::shell {
 namespace {
@@ -10,23 +12,34 @@ constexpr const char* kStartPage = "index.html";
 }
 
 QString findHelpFolder(const QString& programFolder) {
-    const QDir program(programFolder);
-    for (const QString& candidate : {program.filePath(QStringLiteral("help")),
-                                     program.filePath(QStringLiteral("../share/rx5uty/help"))}) {
-        if (QFileInfo::exists(QDir(candidate).filePath(QLatin1String(kStartPage)))) {
-            return QDir(candidate).absolutePath();
-        }
-    }
-    return {};
+    const auto startPage =
+        findProgramFile(programFolder.toStdString(), std::filesystem::path("help") / kStartPage);
+    return startPage ? QString::fromStdString(startPage->parent_path().string()) : QString();
 }
 
-HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent) : QTextBrowser(parent) {
+HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
+    : QTextBrowser(parent), m_folder(helpFolder) {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("How to Use RX-5 Settings Utility"));
     setOpenExternalLinks(false);
     setSearchPaths({helpFolder});
     setSource(QUrl::fromLocalFile(QDir(helpFolder).filePath(QLatin1String(kStartPage))));
     resize(640, 560);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+void HelpWindow::showTopic(const QString& topic) {
+    const QString page = topic.section(QLatin1Char('#'), 0, 0);
+    QUrl url = QUrl::fromLocalFile(QDir(m_folder).filePath(page));
+    url.setFragment(topic.section(QLatin1Char('#'), 1));
+    setSource(url);
 }
 
 }  // namespace rx5::shell

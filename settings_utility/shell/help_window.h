@@ -5,8 +5,8 @@
 
 namespace rx5::shell {
 
-// The folder of the HTML help beside the program: "help" next to the executable in the build
-// tree, "../share/rx5uty/help" in an installed tree. Empty when there is none.
+// The folder of the HTML help: "help" beside the program in the build tree, "help" in the
+// toolkit's data folder in an installed tree. Empty when there is none.
 QString findHelpFolder(const QString& programFolder);
 
 // "How to Use RX-5 Settings Utility": the help pages in a window of the program.
@@ -15,6 +15,16 @@ class HelpWindow final : public QTextBrowser {
 
 public:
     explicit HelpWindow(const QString& helpFolder, QWidget* parent = nullptr);
+
+    // Shows a topic: a page of the help folder, with an optional "#" anchor.
+    void showTopic(const QString& topic);
+
+protected:
+    // Esc closes the window, as it does the utility's dialogs.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_folder;
 };
 
 }  // namespace rx5::shell

@@ -3,7 +3,12 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QShowEvent>
 
+#include <ctime>
+
+#include "common/ui/frame_hints.h"
+#include "settings_utility/detailed_settings/local_addresses.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/data_folder.h"
 #include "settings_utility/shell/placement.h"
@@ -24,11 +29,13 @@ CMainFrame::CMainFrame(Context context)
     m_session.communicationTime = m_preferences.loadCommunicationTime();
 
     setWindowIcon(programIcon());
-    auto* sheet =
-        new CPPGSheet(m_prompter, std::move(context.networkOptions), std::move(context.adapters));
+    auto* sheet = new CPPGSheet(m_prompter, std::move(context.networkOptions),
+                                std::move(context.adapters), detailedContext(context.http));
     m_view = new CRX5UtyView(sheet, this);
     setCentralWidget(m_view);
     buildMenus();
+    connect(this, &CMainFrame::loginHistoryChanged, detailedPage(),
+            &detailed::CRX5Dset::loginHistorySettingChanged);
 }
 
 void CMainFrame::buildMenus() {
@@ -103,10 +110,50 @@ void CMainFrame::showHelp() {
     m_helpWindow->raise();
 }
 
+void CMainFrame::setVisible(bool visible) {
+    // Placed before the native window exists, the position is the frame's upper left corner:
+    // the desktop puts the frame there, the same corner the move handler stores.
+    const bool firstShowing = visible && !m_placementReady;
+    if (firstShowing) {
+        placeAtFirstShowing();
+    }
+    QMainWindow::setVisible(visible);
+    // The moves that showing delivers are the placement itself, not moves of the window.
+    m_placementReady = m_placementReady || firstShowing;
+}
+
+void CMainFrame::showHelpTopic(const QString& topic) {
+    if (m_helpFolder.isEmpty()) {
+        return;  // no help installed: nothing happens
+    }
+    if (!m_topicHelp) {
+        m_topicHelp = std::make_unique<HelpWindow>(m_helpFolder);
+    }
+    m_topicHelp->showTopic(topic);
+    m_topicHelp->show();
+    m_topicHelp->raise();
+}
+
+detailed::PageContext CMainFrame::detailedContext(detailed::HttpCall http) {
+    detailed::PageContext context;
+    context.services.dataFolder = m_dataFolder.toStdString();
+    context.services.http = std::move(http);
+    // The prompter lives as long as the program; workers only borrow it.
+    context.services.prompter = std::shared_ptr<Prompter>(&m_prompter, [](Prompter*) {});
+    context.services.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    context.services.settings = [this] {
+        return detailed::ExchangeSettings{m_session.communicationTime, m_session.loginHistory};
+    };
+    context.adapterAddresses = detailed::localIpv4Addresses;
+    context.showHelp = [this](const QString& topic) { showHelpTopic(topic); };
+    return context;
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!m_placementReady) {
-        placeAtFirstShowing();
+    if (!event->spontaneous()) {
+        // A caption, a system menu and a minimise box; no maximise box, no sizing border.
+        applyFrameHints(*this, {.close = true, .minimize = true});
     }
 }
 
@@ -125,20 +172,22 @@ void CMainFrame::placeAtFirstShowing() {
     // No sizing border: the window keeps the size its first page gives it.
     setFixedSize(size.width, size.height);
     move(left, top);
-    m_placementReady = true;
+    m_corner = QPoint(left, top);
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (!m_placementReady || isMinimized()) {
+    const QRect frame = frameGeometry();
+    // The desktop reporting the frame where it was placed is no move of the window.
+    if (!m_placementReady || isMinimized() || frame.topLeft() == m_corner) {
         return;
     }
-    const QRect frame = frameGeometry();
     const ScreenRect rect{frame.x(), frame.y(), frame.x() + frame.width(),
                           frame.y() + frame.height()};
     const QSize screen = this->screen()->geometry().size();
     if (passesScreenTest(rect, screen.width(), screen.height())) {
         m_preferences.storeWindowRect(rect.left, rect.top, rect.right, rect.bottom);
+        m_corner = frame.topLeft();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 #include "common/prompter.h"
 #include "settings_utility/shell/help_window.h"
@@ -25,6 +26,7 @@ public:
         QString helpFolder;
         discovery::NetworkInitialization::Options networkOptions;
         std::vector<discovery::AdapterAddresses> adapters;
+        detailed::HttpCall http;  // the device exchanges of the detailed settings
     };
 
     explicit CMainFrame(Context context);
@@ -33,6 +35,7 @@ public:
     const SessionSettings& session() const { return m_session; }
     CRX5UtyView* view() const { return m_view; }
     discovery::CRX5Init* searchPage() const { return m_view->sheet()->searchPage(); }
+    detailed::CRX5Dset* detailedPage() const { return m_view->sheet()->detailedPage(); }
 
     // Menu items, for the pages and for tests.
     QAction* loginHistoryOn() const { return m_historyOn; }
@@ -46,6 +49,9 @@ public:
     // Sets the check marks as the menus show them (and the login history flag with them).
     void updateMenuMarks();
 
+    // Places the window before it is first shown: the stored corner, or (0, 0).
+    void setVisible(bool visible) override;
+
 signals:
     void loginHistoryChanged(bool on);
 
@@ -58,6 +64,8 @@ private:
     void setLoginHistory(bool on);
     void setCommunicationTime(int seconds);
     void showHelp();
+    void showHelpTopic(const QString& topic);
+    detailed::PageContext detailedContext(detailed::HttpCall http);
     void placeAtFirstShowing();
 
     Prompter& m_prompter;
@@ -66,6 +74,7 @@ private:
     QString m_helpFolder;
     SessionSettings m_session;
     bool m_placementReady = false;
+    QPoint m_corner;  // the frame's upper left corner as last placed or stored
     CRX5UtyDoc m_document;
     CRX5UtyView* m_view;
 
@@ -76,6 +85,9 @@ private:
     QAction* m_help = nullptr;
     QAction* m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;
+    // The help the settings editor opens: a window of its own, so that it takes input while the
+    // editor (modal to the main window) stays open.
+    std::unique_ptr<HelpWindow> m_topicHelp;
 };
 
 }  // namespace rx5::shell

@@ -3,11 +3,12 @@
 namespace rx5::shell {
 
 CPPGSheet::CPPGSheet(Prompter& prompter, discovery::NetworkInitialization::Options networkOptions,
-                     std::vector<discovery::AdapterAddresses> adapters, QWidget* parent)
+                     std::vector<discovery::AdapterAddresses> adapters,
+                     detailed::PageContext detailedContext, QWidget* parent)
     : QTabWidget(parent),
       m_searchPage(
           new discovery::CRX5Init(prompter, std::move(networkOptions), std::move(adapters), this)),
-      m_detailedPage(new detailed::CRX5Dset(this)) {
+      m_detailedPage(new detailed::CRX5Dset(std::move(detailedContext), this)) {
     addTab(m_searchPage, QStringLiteral("Network Initialization"));
     addTab(m_detailedPage, QStringLiteral("Detailed Network Settings"));
 }

@@ -14,7 +14,8 @@ class CPPGSheet final : public QTabWidget {
 
 public:
     CPPGSheet(Prompter& prompter, discovery::NetworkInitialization::Options networkOptions,
-              std::vector<discovery::AdapterAddresses> adapters, QWidget* parent = nullptr);
+              std::vector<discovery::AdapterAddresses> adapters,
+              detailed::PageContext detailedContext, QWidget* parent = nullptr);
 
     discovery::CRX5Init* searchPage() const { return m_searchPage; }
     detailed::CRX5Dset* detailedPage() const { return m_detailedPage; }

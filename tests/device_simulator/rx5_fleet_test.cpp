@@ -4,18 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <optional>
 #include <string>
 
 #include "devsim/devsim_options.h"
 #include "devsim/rx5_fleet.h"
+#include "http_test_client.h"
 #include "udp_test_client.h"
 
 namespace rx5::test {
@@ -31,37 +26,9 @@ SimulatedDevice deviceAt(std::uint8_t serial, std::array<std::uint8_t, 4> ip) {
     return {.mac = {0x00, 0x80, 0x92, 0x77, 0x00, serial}, .ip = ip, .mask = {255, 0, 0, 0}};
 }
 
-// One GET on a connection of its own; nullopt when the connection is refused. Every wait is
-// bounded by the socket's time limits.
 std::optional<std::string> httpGet(const std::string& address, std::uint16_t port,
                                    const std::string& path) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    const timeval limit{.tv_sec = 3, .tv_usec = 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    ::inet_pton(AF_INET, address.c_str(), &to.sin_addr);
-    std::optional<std::string> response;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
-        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-            ::shutdown(fd, SHUT_WR);
-            response.emplace();
-            char chunk[4096];
-            ssize_t count = 0;
-            while ((count = ::recv(fd, chunk, sizeof chunk, 0)) > 0) {
-                response->append(chunk, static_cast<std::size_t>(count));
-            }
-        }
-    }
-    ::close(fd);
-    return response;
+    return httpExchange(address, port, "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
 }
 
 // The body of a GET of the fleet's test route, which names the device that answered.
@@ -70,7 +37,8 @@ std::optional<std::string> whoIsAt(const std::string& address, std::uint16_t por
     if (!response) {
         return std::nullopt;
     }
-    return response->substr(response->find("\r\n\r\n") + 4);
+    const auto body = response->find("\r\n\r\n");
+    return body == std::string::npos ? *response : response->substr(body + 4);
 }
 
 class Rx5FleetTest : public ::testing::Test {

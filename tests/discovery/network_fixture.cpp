@@ -23,6 +23,7 @@ std::unique_ptr<discovery::NetworkInitialization> NetworkFixture::makeNetwork(
     discovery::NetworkInitialization::Options options;
     options.broadcastAddress = QHostAddress(QString::fromLatin1(kLoopbackBroadcast));
     options.searchDuration = searchDuration;
+    options.settingReplyWait = m_settingReplyWait;
     auto network = std::make_unique<discovery::NetworkInitialization>(m_prompter, options);
     network->setSendPort(m_sendPort);
     network->setReceivePort(freeUdpPort());

@@ -42,6 +42,8 @@ protected:
     ScriptedPrompter m_prompter;
     std::unique_ptr<devsim::UdpDevice> m_devices;
     std::uint16_t m_sendPort = 0;
+    // How long the networks made next wait for a setting's reply.
+    std::chrono::milliseconds m_settingReplyWait = discovery::kSettingReplyWait;
 };
 
 // A device under the test's full control, on the test's own thread: it answers a search with

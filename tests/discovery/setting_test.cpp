@@ -200,5 +200,37 @@ TEST_F(SettingTest, RefusedWhileSearchingAndASilentDeviceDoesNotBlockTheNextSear
     EXPECT_TRUE(m_prompter.shown().empty());
 }
 
+TEST_F(SettingTest, ADeviceThatNeverAnswersIsReportedAfterTheWaitAndFreesThePort) {
+    m_settingReplyWait = 300ms;
+    startDevices(devsim::makeDevices(1));
+    auto network = searchAndSelect();
+
+    // An answered setting: the wait ends with the answer and nothing more is said later.
+    ASSERT_EQ(network->acceptSettingEntry(kNewAddress, "vyx-user", "qmr-tulvex"), std::nullopt);
+    EXPECT_EQ(sendAndWait(*network), SettingOutcome::Completed);
+    serveEvents(2 * m_settingReplyWait);
+    EXPECT_EQ(m_prompter.texts(), std::vector<std::string>{"Settings Completed"});
+    m_prompter.clear();
+
+    m_devices->setFaults({.silent = true});
+    ASSERT_EQ(network->acceptSettingEntry(kNewAddress, "vyx-user", "qmr-tulvex"), std::nullopt);
+    EXPECT_EQ(sendAndWait(*network), SettingOutcome::NoAnswer);
+    EXPECT_EQ(m_prompter.shown(),
+              (std::vector<Shown>{{"The device did not answer the setting within 10 seconds.",
+                                   PromptIcon::Warning, PromptButtons::Ok}}));
+    EXPECT_EQ(m_devices->receivedSettings().size(), 2u);
+
+    // The receive port is free: a program of the user's choice can take it, and so can the next
+    // search once the device answers again.
+    {
+        QUdpSocket other;
+        EXPECT_TRUE(other.bind(QHostAddress::AnyIPv4, network->receivePort()));
+    }
+    m_devices->setFaults({});
+    searchToEnd(*network);
+    EXPECT_EQ(network->resultList().rowCount(), 1);
+    EXPECT_EQ(m_prompter.shown().size(), 1u);
+}
+
 }  // namespace
 }  // namespace rx5::test

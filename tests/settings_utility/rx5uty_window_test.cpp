@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QPlatformSurfaceEvent>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
@@ -72,6 +74,24 @@ void typeInto(QLineEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
+// Calls `seen` for every event of the application while it lives.
+class EventProbe final : public QObject {
+public:
+    explicit EventProbe(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventProbe() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
 void sendKey(QWidget* to, QEvent::Type type, int key, bool autoRepeat = false) {
     QKeyEvent event(type, key, Qt::ControlModifier, QString(), autoRepeat);
     QApplication::sendEvent(to, &event);
@@ -90,6 +110,9 @@ private slots:
     void listShowsArrivalsOnTopThenSortsAtTheEnd();
     void changeSettingsNeedsASelectedDevice();
     void failedCheckKeepsTheDialogOpen();
+    void silentDeviceGetsAMessageAndTheNextSearchWorks();
+    void typedAddressesGetTheirChecksMessages();
+    void networkSettingsDialogIsSizedToItsContent();
     void ctrlYNTogglesThePortFields();
     void searchingWindowHidesOnEscapeAndClosesAtTheEnd();
     void firstStartStoresLoginHistoryOn();
@@ -97,10 +120,13 @@ private slots:
     void storedCommunicationTimeIsReadAndMarked();
     void menuCommandsStoreTheirValues();
     void windowIsPlacedFromTheStoredPositionOrAtTheOrigin();
+    void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data();
+    void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow();
     void clearLoginHistoryAsksTwice();
     void secondInstanceIsRefused();
     void adapterListShowsThePCsAddresses();
     void helpAndAbout();
+    void helpExplainsEveryMessageAndClosesWithEscape();
     void pagePictureIsDrawnWithWhiteTransparent();
     void deferredIconsAreTheStylesOwn();
 
@@ -141,6 +167,7 @@ CRX5UtyApp::Options TestRX5Uty::testOptions() const {
     options.network.broadcastAddress =
         QHostAddress(QString::fromLatin1(rx5::test::kLoopbackBroadcast));
     options.network.searchDuration = std::chrono::milliseconds(600);
+    options.network.settingReplyWait = std::chrono::milliseconds(1000);
     options.lockFolder = m_folder->path();
     options.dataFolder = m_folder->filePath(QStringLiteral("data"));
     options.adapterSource = [] { return kAdapters; };
@@ -296,6 +323,122 @@ void TestRX5Uty::failedCheckKeepsTheDialogOpen() {
                                   "The same IP address already exists.", "Address Setting Error"}));
 }
 
+void TestRX5Uty::silentDeviceGetsAMessageAndTheNextSearchWorks() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    searchToEnd();
+    m_devices->setFaults({.silent = true});
+    QTreeView* list = page().resultView();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+        dialog->ipField()->setText(QStringLiteral("10.0.0.77"));
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(m_devices->receivedSettings().size() == 1, 5000);
+    QVERIFY(m_prompter.shown().empty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
+    QCOMPARE(m_prompter.shown().front(),
+             (Shown{"The device did not answer the setting within 10 seconds.", PromptIcon::Warning,
+                    PromptButtons::Ok}));
+
+    m_devices->setFaults({});
+    searchToEnd();
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(m_prompter.shown().size(), std::size_t{1});
+}
+
+void TestRX5Uty::typedAddressesGetTheirChecksMessages() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    searchToEnd();
+    QTreeView* list = page().resultView();
+    list->setCurrentIndex(list->model()->index(0, 0));  // 10.0.0.1, mask 255.255.255.0
+    struct Case {
+        const char* ip;    // typed over the field's whole content
+        const char* mask;  // typed the same way when not empty
+        const char* message;
+    };
+    const Case cases[] = {
+        {"255.255.255.255", "", "IP Address Error"},
+        {"0.0.0.0", "", "IP Address Error"},
+        {"10.0.0.300", "", "Address Setting Error"},  // the last box holds 255
+        {"10.0.0.0", "", "Address Setting Error"},
+        {"10.0.0.2", "", "The same IP address already exists."},
+        {"192.168.100.200", "255.255.0.0", "Settings Completed"},
+    };
+    // Keys go where the keyboard focus is, as on a desktop.
+    const auto type = [](const char* text) {
+        for (const char* key = text; *key != '\0'; ++key) {
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        }
+    };
+    QStringList typed;
+    for (const Case& c : cases) {
+        const auto changeSettings = [&] {
+            QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+        };
+        QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            // The dialog opens with the address's first box selected: typing replaces it.
+            QCOMPARE(QApplication::focusWidget(), dialog->ipField()->part(0));
+            type(c.ip);
+            if (*c.mask != '\0') {
+                dialog->maskField()->setFocus(Qt::TabFocusReason);
+                type(c.mask);
+            }
+            typed.append(QString::fromStdString(dialog->ipField()->text() + " " +
+                                                dialog->maskField()->text()));
+            QTest::keyClicks(dialog->loginIdField(), QStringLiteral("vyx-user"));
+            QTest::keyClicks(dialog->passwordField(), QStringLiteral("qmr-tulvex"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "Send" is the default
+            if (dialog->isVisible()) {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            }
+        }));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.texts().size(), std::size(cases), 5000);
+    QStringList messages;
+    QStringList expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        messages.append(QString::fromStdString(m_prompter.texts()[i]));
+        expected.append(QString::fromLatin1(cases[i].message));
+    }
+    QCOMPARE(typed, (QStringList{"255.255.255.255 255.255.255.0", "0.0.0.0 255.255.255.0",
+                                 "10.0.0.255 255.255.255.0", "10.0.0.0 255.255.255.0",
+                                 "10.0.0.2 255.255.255.0", "192.168.100.200 255.255.0.0"}));
+    QCOMPARE(messages, expected);
+    QCOMPARE(m_devices->devices()[0].ip, (std::array<std::uint8_t, 4>{192, 168, 100, 200}));
+    QCOMPARE(m_devices->devices()[0].mask, (std::array<std::uint8_t, 4>{255, 255, 0, 0}));
+}
+
+void TestRX5Uty::networkSettingsDialogIsSizedToItsContent() {
+    startApp();
+    startDevices(devsim::makeDevices(1));
+    searchToEnd();
+    page().resultView()->setCurrentIndex(page().resultView()->model()->index(0, 0));
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // Narrower than the main window it comes from; the address fields as wide as four
+        // boxes of three digits, the MAC address as wide as its text needs.
+        QVERIFY2(dialog->width() < m_app->mainFrame()->width(),
+                 qPrintable(QString::number(dialog->width())));
+        for (rx5::Ipv4Field* field : {dialog->ipField(), dialog->maskField()}) {
+            QCOMPARE(field->width(), field->sizeHint().width());
+        }
+        QLineEdit* mac = dialog->macField();
+        QVERIFY(mac->fontMetrics().horizontalAdvance(mac->text()) < mac->contentsRect().width());
+        QVERIFY(mac->width() <= 2 * dialog->ipField()->width());
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    }));
+}
+
 void TestRX5Uty::ctrlYNTogglesThePortFields() {
     startApp();
     CRX5Init& searchPage = page();
@@ -441,6 +584,50 @@ void TestRX5Uty::windowIsPlacedFromTheStoredPositionOrAtTheOrigin() {
     QCOMPARE(m_app->mainFrame()->pos(), QPoint(120, 80));
 }
 
+void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data() {
+    QTest::addColumn<QVariant>("storedLeft");  // invalid: nothing stored
+    QTest::addColumn<QVariant>("storedTop");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("first start") << QVariant() << QVariant() << QPoint(0, 0);
+    QTest::newRow("stored corner") << QVariant(120) << QVariant(80) << QPoint(120, 80);
+    QTest::newRow("stored off the screen") << QVariant(-5000) << QVariant(-5000) << QPoint(0, 0);
+}
+
+void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow() {
+    QFETCH(QVariant, storedLeft);
+    QFETCH(QVariant, storedTop);
+    QFETCH(QPoint, corner);
+    if (storedLeft.isValid()) {
+        m_store->setValue(QStringLiteral("MainFrame/left"), storedLeft);
+        m_store->setValue(QStringLiteral("MainFrame/top"), storedTop);
+    }
+    // A window that has no position of its own when its native window is made is placed by
+    // the desktop (centred, cascaded); one moved afterwards is taken as its client area's corner.
+    std::optional<QPoint> cornerAtCreation;
+    EventProbe probe([&](QObject* watched, QEvent* event) {
+        const auto* surface = dynamic_cast<QPlatformSurfaceEvent*>(event);
+        CMainFrame* frame = m_app ? m_app->mainFrame() : nullptr;
+        if (surface && surface->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated &&
+            frame && watched == frame->windowHandle() && frame->testAttribute(Qt::WA_Moved)) {
+            cornerAtCreation = frame->pos();
+        }
+    });
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    QCOMPARE(cornerAtCreation, std::optional<QPoint>(corner));
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QCOMPARE(frame->frameGeometry().topLeft(), corner);
+    // Being placed is no move: nothing is stored until the window really moves.
+    QVERIFY(!m_store->contains(QStringLiteral("MainFrame/right")));
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/left")), storedLeft);
+
+    frame->move(corner + QPoint(30, 20));
+    QTRY_COMPARE(m_store->value(QStringLiteral("MainFrame/left")).toInt(), corner.x() + 30);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/top")).toInt(), corner.y() + 20);
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/bottom")).toInt(),
+             frame->frameGeometry().bottom() + 1);
+}
+
 void TestRX5Uty::clearLoginHistoryAsksTwice() {
     startApp();
     const QDir data(m_folder->filePath(QStringLiteral("data")));
@@ -520,6 +707,45 @@ void TestRX5Uty::helpAndAbout() {
     }));
     QCOMPARE(caption, QStringLiteral("RX-5 Settings Utility Version Info"));
     QCOMPARE(text, QStringLiteral("RX-5 Settings Utility Version 1.00(E)"));
+}
+
+void TestRX5Uty::helpExplainsEveryMessageAndClosesWithEscape() {
+    using rx5::discovery::SettingOutcome;
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    frame->helpAction()->trigger();
+    QPointer<rx5::shell::HelpWindow> help = frame->helpWindow();
+    QVERIFY(help);
+    const QString messages = help->toPlainText().section(QStringLiteral("Messages"), -1);
+    std::vector<std::string> texts = {
+        "Please select a Device.",
+        std::string(rx5::discovery::kIpAddressError),
+        std::string(rx5::discovery::kAddressSettingError),
+        std::string(rx5::discovery::kSameIpExists),
+        std::string(rx5::discovery::kLoginIdNotStorable),
+        std::string(rx5::discovery::kPasswordNotStorable),
+        "Search Failure(Reception Error)",
+        "Sock Alloc Err!!",
+        "Create Err!!",
+        "Sock Opt Err!!",
+        "Find Command Err rtn = ",
+        "The RX5Uty is already open.",
+        "This will erase the Login History. OK?",
+        "Do you wish to erase the Network Settings History?",
+    };
+    for (const SettingOutcome outcome :
+         {SettingOutcome::Completed, SettingOutcome::WrongLogin, SettingOutcome::Busy,
+          SettingOutcome::ResultError, SettingOutcome::HeaderError, SettingOutcome::EmptyReply,
+          SettingOutcome::NoAnswer}) {
+        texts.emplace_back(rx5::discovery::settingOutcomeText(outcome));
+    }
+    for (const std::string& text : texts) {
+        QVERIFY2(messages.contains(QString::fromStdString(text)), text.c_str());
+    }
+
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!help);  // closed and gone: the next "How to Use" opens a new one
 }
 
 void TestRX5Uty::pagePictureIsDrawnWithWhiteTransparent() {

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "devsim/http_device.h"
+#include "devsim/settings_side.h"
+#include "devsim/system_side.h"
 #include "devsim/udp_device.h"
 
 namespace devsim {
@@ -33,6 +36,14 @@ struct DevsimOptions {
     // --restart-time: how long a restart keeps a device away; --never-back: it never comes back.
     std::chrono::milliseconds restartTime{3000};
     bool neverBack = false;
+    // The system commands and the FTP server they switch on (with the HTTP side): --ftp-port,
+    // --disk-folder (empty: a new folder under the temporary folder), and the fault switches
+    // --wrong-device-code, --system-ret N and --refuse-ftp.
+    SystemSideOptions system;
+    // The HTTP side's fault switches: every request (--http-silent, --http-keep-open), and the
+    // settings pages' own (--probe-served, --file-..., --post-..., --processing-time).
+    HttpFaults httpFaults;
+    SettingsFaults settings;
     // --duration: end after this long; empty means run until SIGINT or SIGTERM.
     std::optional<std::chrono::milliseconds> duration;
 };

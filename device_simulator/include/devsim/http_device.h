@@ -66,8 +66,8 @@ public:
     bool listening() const;
     std::string errorText() const;
 
-    // Thread-safe, also from a route handler: a connect is refused from now on, as by a device
-    // that restarts; a reply already under way still goes out.
+    // Thread-safe, also from a route handler: once it returns, a connect is refused, as by a
+    // device that restarts; a reply already under way still goes out.
     void stopListening();
     // Thread-safe, not from a route handler: listens again, on this address and port. False when
     // it cannot (errorText() says why).

@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+#ifdef RX5_TEST_SCALE_FACTOR
+    qputenv("QT_SCALE_FACTOR", RX5_TEST_SCALE_FACTOR);
+#endif
     const QTemporaryDir runtimeFolder;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());

@@ -1,0 +1,434 @@
+#include "rx5ctl/settings_commands.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "common/address_text.h"
+#include "rx5ctl/command_line.h"
+#include "rx5ctl/json_text.h"
+#include "rx5ctl/password_source.h"
+#include "settings_utility/detailed_settings/editor_controller.h"
+#include "settings_utility/detailed_settings/field_edits.h"
+#include "settings_utility/detailed_settings/field_text.h"
+#include "settings_utility/detailed_settings/local_addresses.h"
+#include "settings_utility/detailed_settings/messages.h"
+#include "settings_utility/detailed_settings/retrieval_controller.h"
+#include "settings_utility/detailed_settings/settings_files.h"
+
+namespace rx5::ctl {
+
+const char* const kSettingsUsageText =
+    "\n"
+    "Detailed settings over HTTP:\n"
+    "       rx5ctl get --host H [--domain] [--port N] [--login-id ID] [--password-file FILE]\n"
+    "                  [--comm-time S] [--history] [--json]\n"
+    "       rx5ctl put --host H ... [--set KEY=VALUE]... [--set-file KEY=FILE]... [--yes]\n"
+    "                  [--restart | --no-restart] [--history]\n"
+    "       rx5ctl restart --host H ...\n"
+    "\n"
+    "get      reads a device's detailed settings and lists them (Label<TAB>value), or prints\n"
+    "         them as JSON; keeps them in Setting.txt like RX5Uty.\n"
+    "put      sends the settings of Setting.txt with the --set edits, after RX5Uty's checks;\n"
+    "         --restart then restarts the device's communication function.\n"
+    "restart  restarts the device's communication function.\n"
+    "\n"
+    "--host H         an IPv4 address, or a host name with --domain\n"
+    "--port N         the device's HTTP port (default 80)\n"
+    "--comm-time S    the time limit in seconds: 3, 5, 8, 10 or 12 (default 5)\n"
+    "The password comes from --password-file, else RX5_PASSWORD, else the terminal, else it is\n"
+    "empty. Files are kept in $RX5UTY_HOME, else in RX5Uty's own folder.\n";
+
+namespace {
+
+using detailed::ConnectionFields;
+using detailed::EditorButtons;
+using detailed::EditorController;
+using detailed::EditorField;
+using detailed::EditorFields;
+using detailed::EditorView;
+using detailed::ParamValues;
+using detailed::RetrievalController;
+using detailed::RetrievalView;
+using detailed::SettingsRow;
+
+bool allDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options) {
+    return {
+        {"--host",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             options.host = value;
+             return std::nullopt;
+         }},
+        {"--port",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             if (!allDigits(value)) {
+                 return "--port takes digits only, not '" + value + "'";
+             }
+             options.port = value;
+             return std::nullopt;
+         }},
+        {"--login-id",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             options.loginId = value;
+             return std::nullopt;
+         }},
+        {"--password-file",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             options.passwordFile = value;
+             return std::nullopt;
+         }},
+        {"--password",
+         [](const std::string&) -> std::optional<std::string> {
+             return "the password is never taken from the command line: use --password-file "
+                    "FILE, RX5_PASSWORD or the prompt";
+         }},
+        {"--comm-time",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             for (const int seconds : {3, 5, 8, 10, 12}) {
+                 if (value == std::to_string(seconds)) {
+                     options.communicationTime = seconds;
+                     return std::nullopt;
+                 }
+             }
+             return "--comm-time takes 3, 5, 8, 10 or 12, not '" + value + "'";
+         }},
+    };
+}
+
+std::optional<std::string> checkRecipientOptions(const std::string& verb,
+                                                 const RecipientOptions& options) {
+    if (options.host.empty() && !options.domain) {
+        return verb + " needs --host";
+    }
+    // The address field holds four numbers of 0-255 and nothing else.
+    if (!options.domain && !parseIpv4(options.host)) {
+        return "--host needs a dotted IPv4 address (or --domain for a host name), not '" +
+               options.host + "'";
+    }
+    return std::nullopt;
+}
+
+ValueHandler editHandler(std::vector<PutCommand::Edit>& edits, const char* option, bool fromFile) {
+    return [&edits, option, fromFile](const std::string& value) -> std::optional<std::string> {
+        const auto eq = value.find('=');
+        if (eq == std::string::npos) {
+            return std::string(option) + " takes KEY=" + (fromFile ? "FILE" : "VALUE");
+        }
+        edits.push_back({value.substr(0, eq), value.substr(eq + 1), fromFile});
+        return std::nullopt;
+    };
+}
+
+// The first line of a file, without its line end.
+std::optional<std::string> firstLine(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string line;
+    std::getline(file, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Shows every message on its own line(s) of `err` and answers the questions as the command
+// line says: the restart question by --restart, the IP Block question by --yes or, on a
+// terminal, by the user.
+class ConsolePrompter final : public Prompter {
+public:
+    ConsolePrompter(std::ostream& err, PromptAnswer restartAnswer, bool yes, std::istream* terminal)
+        : m_err(err), m_restartAnswer(restartAnswer), m_yes(yes), m_terminal(terminal) {}
+
+    PromptAnswer show(const std::string& text, PromptIcon, PromptButtons buttons) override {
+        m_err << text << std::endl;
+        switch (buttons) {
+            case PromptButtons::Ok:
+                return PromptAnswer::Ok;
+            case PromptButtons::YesNo:
+                return m_restartAnswer;
+            case PromptButtons::OkCancel:
+                return m_yes || askTerminal() ? PromptAnswer::Ok : PromptAnswer::Cancel;
+        }
+        return PromptAnswer::Cancel;
+    }
+
+private:
+    bool askTerminal() {
+        if (m_terminal == nullptr) {
+            return false;
+        }
+        m_err << "OK? [y/N] " << std::flush;
+        std::string answer;
+        std::getline(*m_terminal, answer);
+        return answer == "y" || answer == "Y" || answer == "yes";
+    }
+
+    std::ostream& m_err;
+    PromptAnswer m_restartAnswer;
+    bool m_yes;
+    std::istream* m_terminal;
+};
+
+// The page as a command line has it: the fields come from the options; the list is kept.
+class ConsolePage final : public RetrievalView {
+public:
+    explicit ConsolePage(ConnectionFields fields) : m_fields(std::move(fields)) {}
+
+    ConnectionFields connectionFields() const override { return m_fields; }
+    void showConnectionFields(const ConnectionFields&) override {}
+    void showSettingsRows(const std::vector<SettingsRow>&) override {}
+    void showLoginHistory(const std::vector<std::string>&, std::optional<std::size_t>) override {}
+    void setLoginHistoryEnabled(bool) override {}
+    void showSettingsHistory(const std::vector<std::string>&) override {}
+    void setStatusText(std::string_view) override {}
+    void showGetSettings(bool, bool) override {}
+    void showCancel(bool) override {}
+    void startTimer() override {}
+    void stopTimer() override {}
+    void runEditor(const ParamValues&) override {}
+
+private:
+    ConnectionFields m_fields;
+};
+
+// The editor as a command line has it: the outcome of an exchange goes to the streams.
+class ConsoleEditor final : public EditorView {
+public:
+    ConsoleEditor(EditorFields fields, std::ostream& out, std::ostream& err)
+        : m_fields(std::move(fields)), m_out(out), m_err(err) {}
+
+    EditorFields fields() const override { return m_fields; }
+    void focusField(EditorField) override {}
+    void setStatus(std::string_view text, bool) override {
+        if (text == detailed::text::kTransferComplete) {
+            m_out << text << std::endl;
+        } else if (text == detailed::text::kSendingFailure) {
+            m_err << text << std::endl;
+        }
+    }
+    void showButtons(const EditorButtons&) override {}
+    void startTimer() override {}
+    void stopTimer() override {}
+
+    EditorFields& editableFields() { return m_fields; }
+
+private:
+    EditorFields m_fields;
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+ConnectionFields connectionFieldsOf(const RecipientOptions& options, const std::string& password) {
+    ConnectionFields fields;
+    fields.domain = options.domain;
+    fields.domainText = options.domain ? options.host : std::string();
+    fields.addressText = options.domain ? std::string("0.0.0.0") : options.host;
+    fields.loginId = options.loginId;
+    fields.password = password;
+    fields.port = options.port;
+    return fields;
+}
+
+detailed::DetailedServices servicesOf(const RecipientOptions& options, bool history,
+                                      const SettingsEnvironment& environment,
+                                      std::shared_ptr<Prompter> prompter) {
+    detailed::DetailedServices services;
+    services.dataFolder = environment.dataFolder;
+    services.http = environment.http;
+    services.prompter = std::move(prompter);
+    services.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    services.settings = [time = options.communicationTime, history] {
+        return detailed::ExchangeSettings{time, history};
+    };
+    // One exchange at a time, on this thread: the command waits for it anyway.
+    services.launchWorker = [](std::function<void()> job) { job(); };
+    return services;
+}
+
+// Each step of an exchange ends within the time limit; the bound only guards against a loop.
+constexpr int kMaxTicks = 64;
+
+void printRows(const std::vector<SettingsRow>& rows, bool json, std::ostream& out) {
+    if (!json) {
+        for (const SettingsRow& row : rows) {
+            out << row.label << '\t' << detailed::displayText(row.value) << '\n';
+        }
+        return;
+    }
+    out << '[';
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out << (i == 0 ? "" : ", ") << "{\"key\": " << jsonString(rows[i].key)
+            << ", \"label\": " << jsonString(rows[i].label)
+            << ", \"value\": " << jsonString(detailed::displayText(rows[i].value)) << '}';
+    }
+    out << "]\n";
+}
+
+int runGet(const GetCommand& command, const std::string& password,
+           const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
+    auto prompter = std::make_shared<ConsolePrompter>(err, PromptAnswer::No, false, nullptr);
+    detailed::DetailedSession session(
+        servicesOf(command.recipient, command.history, environment, prompter));
+    ConsolePage view(connectionFieldsOf(command.recipient, password));
+    RetrievalController page(session, view);
+    page.domainChosen(command.recipient.domain);
+    page.getSettings();
+    for (int tick = 0; tick < kMaxTicks && page.reading(); ++tick) {
+        page.timerTick();
+    }
+    if (page.lastOutcome() != detailed::kReceptionReceived) {
+        return kExitFailure;
+    }
+    printRows(page.rows(), command.json, out);
+    return kExitSuccess;
+}
+
+// Runs the editor's exchange to its end; the outcome the command wanted, or a failure.
+int runEditor(EditorController& editor, std::int32_t wanted) {
+    for (int tick = 0; tick < kMaxTicks && editor.running(); ++tick) {
+        editor.timerTick();
+    }
+    return editor.lastOutcome() == wanted ? kExitSuccess : kExitFailure;
+}
+
+int runPut(const PutCommand& command, const std::string& password,
+           const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
+    // The edits are checked against the fields before anything else: a bad one is a usage error.
+    std::vector<std::pair<std::string, std::string>> edits;
+    EditorFields scratch;
+    for (const PutCommand::Edit& edit : command.edits) {
+        std::string value = edit.value;
+        if (edit.fromFile) {
+            const auto line = firstLine(edit.value);
+            if (!line) {
+                err << "rx5ctl: cannot read '" << edit.value << "' for --set-file " << edit.key
+                    << '\n';
+                return kExitUsage;
+            }
+            value = *line;
+        }
+        if (auto problem = detailed::editField(scratch, edit.key, value)) {
+            err << "rx5ctl: " << *problem << '\n';
+            return kExitUsage;
+        }
+        edits.emplace_back(edit.key, std::move(value));
+    }
+
+    const std::filesystem::path folder = environment.dataFolder;
+    const auto reception = detailed::readFileBytes(folder / detailed::kReceptionFileName);
+    if (!reception) {
+        err << detailed::text::kReceptionFileError << std::endl;
+        return kExitFailure;
+    }
+    auto prompter = std::make_shared<ConsolePrompter>(
+        err, command.restart ? PromptAnswer::Yes : PromptAnswer::No, command.yes,
+        environment.terminal);
+    detailed::DetailedSession session(
+        servicesOf(command.recipient, command.history, environment, prompter));
+    ConsoleEditor view({}, out, err);
+    EditorController editor(session, view,
+                            detailed::valuesOfRows(detailed::settingsRowsOf(*reception)),
+                            detailed::localIpv4Addresses);
+    EditorFields& fields = view.editableFields();
+    fields = editor.openingFields();
+    fields.recipient = connectionFieldsOf(command.recipient, password);
+    for (const auto& [key, value] : edits) {
+        detailed::editField(fields, key, value);
+    }
+    editor.domainChosen(command.recipient.domain);
+    editor.sendSettings();
+    return runEditor(
+        editor, command.restart ? detailed::kExchangeRestartSent : detailed::kExchangeSettingsSent);
+}
+
+int runRestart(const RestartCommand& command, const std::string& password,
+               const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
+    auto prompter = std::make_shared<ConsolePrompter>(err, PromptAnswer::No, false, nullptr);
+    detailed::DetailedSession session(servicesOf(command.recipient, false, environment, prompter));
+    ConsoleEditor view({}, out, err);
+    EditorController editor(session, view, {}, detailed::localIpv4Addresses);
+    view.editableFields().recipient = connectionFieldsOf(command.recipient, password);
+    editor.domainChosen(command.recipient.domain);
+    editor.restart();
+    return runEditor(editor, detailed::kExchangeRestartSent);
+}
+
+const RecipientOptions& recipientOf(const SettingsCommand& command) {
+    return std::visit([](const auto& c) -> const RecipientOptions& { return c.recipient; },
+                      command);
+}
+
+}  // namespace
+
+bool isSettingsVerb(const std::string& verb) {
+    return verb == "get" || verb == "put" || verb == "restart";
+}
+
+std::variant<SettingsCommand, std::string> parseSettingsCommand(
+    const std::vector<std::string>& arguments) {
+    const std::string& verb = arguments.front();
+    RecipientOptions recipient;
+    auto handlers = recipientHandlers(recipient);
+    std::map<std::string, bool*> flags{{"--domain", &recipient.domain}};
+    GetCommand get;
+    PutCommand put;
+    bool noRestart = false;
+    if (verb == "get") {
+        flags["--history"] = &get.history;
+        flags["--json"] = &get.json;
+    } else if (verb == "put") {
+        handlers["--set"] = editHandler(put.edits, "--set", false);
+        handlers["--set-file"] = editHandler(put.edits, "--set-file", true);
+        flags["--yes"] = &put.yes;
+        flags["--restart"] = &put.restart;
+        flags["--no-restart"] = &noRestart;
+        flags["--history"] = &put.history;
+    }
+    if (auto problem = parseOptions(arguments, handlers, flags)) {
+        return *problem;
+    }
+    if (auto problem = checkRecipientOptions(verb, recipient)) {
+        return *problem;
+    }
+    if (put.restart && noRestart) {
+        return std::string("--restart and --no-restart exclude each other");
+    }
+    if (verb == "get") {
+        get.recipient = recipient;
+        return SettingsCommand{get};
+    }
+    if (verb == "put") {
+        put.recipient = recipient;
+        return SettingsCommand{put};
+    }
+    return SettingsCommand{RestartCommand{recipient}};
+}
+
+int runSettingsCommand(const SettingsCommand& command, const SettingsEnvironment& environment,
+                       std::ostream& out, std::ostream& err) {
+    const RecipientOptions& recipient = recipientOf(command);
+    const PasswordResult typed = readPassword(recipient.passwordFile);
+    if (recipient.passwordFile && !typed.password) {
+        err << "rx5ctl: " << typed.problem << '\n';
+        return kExitUsage;
+    }
+    const std::string password = typed.password.value_or("");
+    if (const auto* get = std::get_if<GetCommand>(&command)) {
+        return runGet(*get, password, environment, out, err);
+    }
+    if (const auto* put = std::get_if<PutCommand>(&command)) {
+        return runPut(*put, password, environment, out, err);
+    }
+    return runRestart(std::get<RestartCommand>(command), password, environment, out, err);
+}
+
+}  // namespace rx5::ctl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace rx5::ctl {
+
+// rx5ctl xml-update --host H [--login-id ID] [--password-file FILE] [--http-port N]
+//                   [--ftp-port N] FILE
+struct XmlUpdateCommand {
+    std::string host;     // UTF-8 as typed
+    std::string loginId;  // UTF-8 as typed
+    std::optional<std::string> passwordFile;
+    std::uint16_t httpPort = 80;
+    std::uint16_t ftpPort = 21;
+    std::string file;
+};
+
+// Reads the arguments after "xml-update" into `command`; the problem when they cannot be used.
+std::optional<std::string> parseXmlUpdate(const std::vector<std::string>& arguments,
+                                          XmlUpdateCommand& command);
+
+// Checks the file and the entries as the updater's window does, then runs the whole update
+// with its real waits: each new status line text on `out` as it changes, every message text on
+// `err`. 0 when the update ended "Update completed." with the file sent, 1 otherwise, 2 when no
+// password could be read.
+int runXmlUpdate(const XmlUpdateCommand& command, std::ostream& out, std::ostream& err);
+
+}  // namespace rx5::ctl

@@ -1,0 +1,481 @@
+#!/usr/bin/env bash
+# Runs RX5Uty and RX5Start as a user meets them: on a virtual X display (Xvfb) with a window
+# manager (IceWM), at the scale factors 1 and 1.5, driven by real key presses and mouse clicks
+# (xdotool). Fails when a flow does not reach its expected window or message. Everything it
+# sends goes to the loopback network: simulated devices (rx5-devsim) on a free port, searched
+# through the loopback broadcast 127.255.255.255.
+#
+#   scripts/desktop-check.sh [--screenshots DIR] [BUILD_DIR]
+#
+# BUILD_DIR defaults to build/default (built by scripts/test.sh). Screenshots go to a folder of
+# the run, kept when a flow fails; --screenshots docs refreshes the README's three pictures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+readme_shots=
+bin=build/default
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --screenshots)
+            readme_shots=$2
+            shift 2
+            ;;
+        -h | --help)
+            sed -n '2,11s/^# \{0,1\}//p' "$0"
+            exit 0
+            ;;
+        *)
+            bin=$1
+            shift
+            ;;
+    esac
+done
+for program in settings_utility/RX5Uty start_menu/RX5Start device_simulator/rx5-devsim; do
+    [[ -x "$bin/$program" ]] || { echo "desktop-check: $bin/$program is not built" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/rx5-desktop-check.XXXXXX)
+shots=$work/screenshots
+mkdir -p "$shots"
+started=()  # every process this script starts, ended by its id on the way out
+cleanup() {
+    local pid
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    if [[ ${failed:-0} == 0 ]]; then
+        rm -rf "$work"
+    else
+        echo "desktop-check: screenshots and logs kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    failed=1
+    echo "desktop-check: FAILED: $*" >&2
+    screenshot "failure" || true
+    exit 1
+}
+step() { echo "desktop-check: [${SECONDS}s] $*"; }
+screenshot() {
+    [[ -n "${DISPLAY:-}" ]] && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/$1.png"
+}
+
+# --- the display, the window manager -------------------------------------------------------
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+started+=($!)
+for _ in $(seq 50); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+readonly screen_width=1280 screen_height=800
+
+mkdir -p "$work/icewm"
+printf 'ShowTaskBar=0\n' >"$work/icewm/preferences"
+ICEWM_PRIVCFG=$work/icewm icewm >"$work/icewm.log" 2>&1 &
+started+=($!)
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "IceWM did not start"
+
+export QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+
+# --- helpers --------------------------------------------------------------------------------
+
+# The id of a mapped window of process $1 whose title matches the regular expression $2, waiting
+# at most 10 seconds for it. (xdotool's --pid also lets windows without a process id through, and
+# its --name looks at more than the title.)
+wait_window() {
+    local id
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
+            if [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null)" == *"= $1" &&
+                "$(xdotool getwindowname "$id")" =~ $2 ]]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits at most $2 seconds (default 10) until window $1 is no longer shown.
+wait_gone() {
+    for _ in $(seq $((${2:-10} * 10))); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A picture of window $1 (its client area: Xvfb's root picture misses the content of every
+# window of a program but its first) as $2.png in the run's folder.
+window_shot() {
+    sleep 0.5  # the last change painted
+    xwd -id "$1" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/$2.png"
+}
+
+# "left top width height" of the frame around client window $1, in screen pixels.
+frame_rect() {
+    local info left right top bottom x y w h
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= *//')
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# Clicks the point ($2, $3) of window $1 given in the window's own (unscaled) pixels.
+click_at() {
+    local x y
+    x=$(awk -v v="$2" -v s="$scale" 'BEGIN { printf "%d", v * s }')
+    y=$(awk -v v="$3" -v s="$scale" 'BEGIN { printf "%d", v * s }')
+    xdotool mousemove --window "$1" "$x" "$y" click 1
+    sleep 0.2
+}
+
+# Types $1 as key presses into the window that has the keyboard focus.
+type_keys() {
+    xdotool type --delay 30 "$1"
+    sleep 0.2
+}
+
+press() {
+    xdotool key --delay 50 "$@"
+    sleep 0.2
+}
+
+# Waits for a message box of process $1 captioned $2, copies its text with Ctrl+C as a user
+# can, checks that it says $3, and closes it with Enter.
+expect_message() {
+    local box text
+    box=$(wait_window "$1" "^$2\$") || fail "no message box \"$3\""
+    sleep 0.3  # the window manager gives the new box the keyboard
+    press ctrl+c
+    text=$(xclip -o -selection clipboard 2>/dev/null | sed -n '4p')
+    [[ "$text" == "$3" ]] || fail "the message box says \"$text\", expected \"$3\""
+    press Return
+    wait_gone "$box" || fail "the message box \"$3\" did not close"
+    step "  message \"$3\""
+}
+
+free_udp_port() {
+    /usr/bin/python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])'
+}
+
+start_devices() {
+    "$bin/device_simulator/rx5-devsim" --udp-port "$1" --devices 3 >"$work/devsim.out" 2>&1 &
+    devsim=$!
+    started+=("$devsim")
+    for _ in $(seq 50); do
+        grep -q 'listening on udp port' "$work/devsim.out" 2>/dev/null && break
+        sleep 0.1
+    done
+    device_port=$(sed -n 's/^rx5-devsim: listening on udp port \([0-9]*\).*/\1/p' "$work/devsim.out")
+    [[ -n "$device_port" ]] || fail "the simulated devices did not start"
+}
+
+# Where the controls of RX5Uty's first page are, in its window's own pixels (the window has a
+# fixed size given by the page, the same at every scale factor).
+readonly result_list_empty=(98 229) result_first_row=(58 101)
+readonly search_button=(446 84) change_settings_button=(446 112)
+readonly send_port_field=(468 385) receive_port_field=(468 433)
+
+start_rx5uty() {
+    "$bin/settings_utility/RX5Uty" --broadcast 127.255.255.255 >>"$work/rx5uty.log" 2>&1 &
+    rx5uty=$!
+    started+=("$rx5uty")
+    main=$(wait_window "$rx5uty" '^RX-5 Settings Utility$') || fail "RX5Uty's window did not open"
+    sleep 0.5
+}
+
+stored() { sed -n "s/^$1=//p" "$XDG_CONFIG_HOME/ORVANE CORPORATION/RX5Uty.conf" 2>/dev/null; }
+
+# Whether screen pixel $1 is the window position $2 (in Qt's pixels, which the scale factor
+# makes larger) to within the one pixel that scaling rounds away.
+same_place() {
+    awk -v a="$1" -v b="$2" -v s="$scale" 'BEGIN { d = a - b * s; exit !(d >= -1 && d <= 1) }'
+}
+
+# The frame's corner must be at the window position ($1, $2), and the whole window on the screen.
+expect_frame_at() {
+    local x y w h
+    read -r x y w h < <(frame_rect "$main")
+    same_place "$x" "$1" && same_place "$y" "$2" ||
+        fail "the window's frame is at ($x, $y), expected ($1, $2) at scale $scale"
+    ((x + w <= screen_width && y + h <= screen_height)) ||
+        fail "the window ($x, $y, ${w}x$h) does not fit on the ${screen_width}x$screen_height screen"
+}
+
+# Presses Search and waits for the Searching window (without a frame; X11 gives it the program's
+# name as its title) to come and go.
+search() {
+    click_at "$main" "${search_button[@]}"
+    local searching
+    searching=$(wait_window "$rx5uty" '^RX5Uty$') || fail "no Searching window after Search"
+    [[ "$(xprop -id "$searching" _MOTIF_WM_HINTS)" == *"= 0x2, 0x1, 0x0,"* ]] ||
+        expect_message "$rx5uty" RX5Uty "(no message: a search)"
+    wait_gone "$searching" 10 || fail "the search did not end"
+    step "  search ended"
+}
+
+open_network_settings() {
+    click_at "$main" "${result_first_row[@]}"
+    click_at "$main" "${change_settings_button[@]}"
+    dialog=$(wait_window "$rx5uty" '^Network Settings$') || fail "Network Settings did not open"
+    sleep 0.3
+}
+
+# Opens Network Settings for the first device, types address $1 (the dialog opens with the
+# address selected) and presses Enter ("Send"); $2 is the message that must follow.
+send_address() {
+    open_network_settings
+    type_keys "$1"
+    press Return
+    expect_message "$rx5uty" RX5Uty "$2"
+}
+
+# --- RX5Uty -----------------------------------------------------------------------------------
+
+rx5uty_flows() {
+    export XDG_CONFIG_HOME=$work/config-$scale RX5UTY_HOME=$work/data-$scale
+    step "RX5Uty at scale $scale"
+    start_devices 0
+    start_rx5uty
+    # First start: no preferences, so the window opens at (0, 0) and nothing is stored yet.
+    expect_frame_at 0 0
+    [[ -z "$(stored left)" ]] || fail "the first start stored a position before any move"
+    step "  first start at (0, 0), nothing stored"
+
+    # The hidden port fields (Ctrl+Y+N) take the simulated devices' port and a free reply port.
+    click_at "$main" "${result_list_empty[@]}"
+    xdotool keydown ctrl keydown y keydown n
+    sleep 0.1
+    xdotool keyup n keyup y keyup ctrl
+    sleep 0.3
+    click_at "$main" "${send_port_field[@]}"
+    press ctrl+a
+    type_keys "$device_port"
+    click_at "$main" "${receive_port_field[@]}"
+    press ctrl+a
+    type_keys "$(free_udp_port)"
+
+    search
+    window_shot "$main" "rx5uty-$scale-search"
+
+    # Whole dotted addresses typed over the selected one, with the dialog's checks (all of them
+    # at scale 1, one of each message at 1.5).
+    send_address 255.255.255.255 "IP Address Error"
+    xwininfo -id "$dialog" | grep -q IsViewable || fail "Network Settings closed after a failed check"
+    press Escape
+    wait_gone "$dialog" || fail "Esc did not close Network Settings"
+    send_address 10.0.0.300 "Address Setting Error"  # the last box holds 255
+    press Escape
+    if [[ "$scale" == 1 ]]; then
+        send_address 10.0.0.0 "Address Setting Error"
+        press Escape
+        send_address 10.0.0.2 "The same IP address already exists."
+        press Escape
+    fi
+
+    # A setting the device takes: address, then Tab through the mask and MAC to the login.
+    open_network_settings
+    type_keys 192.168.100.200
+    window_shot "$dialog" "network-settings-$scale"
+    press Tab Tab Tab Tab Tab Tab
+    type_keys vyx-user
+    press Tab
+    type_keys qmr-tulvex
+    press Return
+    expect_message "$rx5uty" RX5Uty "Settings Completed"
+
+    if [[ "$scale" == 1 ]]; then
+        # A device that never answers: the simulated devices end after the search.
+        kill "$devsim"
+        wait "$devsim" 2>/dev/null || true
+        open_network_settings
+        type_keys 10.0.0.50
+        press Return
+        expect_message "$rx5uty" RX5Uty "The device did not answer the setting within 10 seconds."
+        # The same devices come back on the same port: the next search works as before.
+        start_devices "$device_port"
+        search
+    fi
+
+    # Moved by its title bar, the window stores its frame's corner; the next start puts the
+    # frame there again.
+    local x y w h
+    read -r x y w h < <(frame_rect "$main")
+    xdotool mousemove $((x + w / 2)) $((y + 8)) sleep 0.1 mousedown 1
+    for i in $(seq 10); do
+        xdotool mousemove $((x + w / 2 + i * 10)) $((y + 8 + i * 5)) sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    read -r x y w h < <(frame_rect "$main")
+    local left top
+    left=$(stored left)
+    top=$(stored top)
+    [[ -n "$left" && -n "$top" ]] && same_place "$x" "$left" && same_place "$y" "$top" ||
+        fail "the stored corner ($left, $top) is not the frame's ($x, $y) at scale $scale"
+    step "  moved to ($x, $y) on the screen, stored ($left, $top)"
+    press alt+m x  # Menu > Exit
+    wait_gone "$main" || fail "Menu > Exit did not end RX5Uty"
+    start_rx5uty
+    expect_frame_at "$left" "$top"
+    step "  next start at the stored corner"
+
+    # Help: the messages explained; Esc closes it.
+    press alt+h Return
+    local help
+    help=$(wait_window "$rx5uty" '^How to Use RX-5 Settings Utility$') || fail "the help did not open"
+    sleep 0.3
+    press Escape
+    wait_gone "$help" || fail "Esc did not close the help"
+    step "  help opened and closed with Esc"
+
+    press alt+m x
+    wait_gone "$main" || fail "Menu > Exit did not end RX5Uty"
+    kill "$devsim" 2>/dev/null || true
+}
+
+# --- RX5Uty: detailed network settings -----------------------------------------------------
+
+# Where the controls of the "Detailed Network Settings" page and of its editor are, in their
+# windows' own pixels.
+readonly detailed_tab=(240 32) address_first_box=(133 342)
+readonly login_field=(314 367) password_field=(314 391) http_port_field=(314 415)
+readonly get_settings_button=(52 453) change_settings_detailed=(468 453)
+readonly wireless_on=(30 353) ess_id_field=(280 380)
+
+# Reads a simulated device's settings on the second page, changes its ESS-ID and time difference
+# in the editor, sends them with the restart, and reads them again.
+detailed_flows() {
+    export XDG_CONFIG_HOME=$work/config-detailed-$scale RX5UTY_HOME=$work/data-detailed-$scale
+    step "RX5Uty detailed settings at scale $scale"
+    "$bin/device_simulator/rx5-devsim" --udp-port 0 --devices 1 --first-ip 127.0.0.10 \
+        --http-port 0 --restart-time 1 --processing-time 1 >"$work/devsim-http.out" 2>&1 &
+    devsim=$!
+    started+=("$devsim")
+    local http_port=
+    for _ in $(seq 50); do
+        http_port=$(sed -n 's/^rx5-devsim: listening on http port \([0-9]*\).*/\1/p' \
+            "$work/devsim-http.out" 2>/dev/null)
+        [[ -n "$http_port" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$http_port" ]] || fail "the simulated device did not serve HTTP"
+    start_rx5uty
+
+    click_at "$main" "${detailed_tab[@]}"
+    # The whole address typed into the field, which moves from box to box.
+    click_at "$main" "${address_first_box[@]}"
+    press ctrl+a
+    type_keys 127.0.0.10
+    click_at "$main" "${login_field[@]}"
+    type_keys vyx-user
+    click_at "$main" "${password_field[@]}"
+    type_keys qmr-tulvex
+    click_at "$main" "${http_port_field[@]}"
+    press ctrl+a
+    type_keys "$http_port"
+    click_at "$main" "${get_settings_button[@]}"
+    expect_message "$rx5uty" RX5Uty "Reception Successful"
+    window_shot "$main" "detailed-$scale"
+
+    click_at "$main" "${change_settings_detailed[@]}"
+    local editor
+    editor=$(wait_window "$rx5uty" '^Detailed network Settings$') || fail "the editor did not open"
+    sleep 0.3
+    click_at "$editor" "${wireless_on[@]}"
+    click_at "$editor" "${ess_id_field[@]}"
+    type_keys "Main Office"
+    press Tab Tab Tab Tab Tab Tab Up Up Up Up  # the time difference: +09:00 becomes +05:00
+    window_shot "$editor" "editor-$scale"
+    # Enter in a field presses the default button, "Send Settings".
+    click_at "$editor" "${ess_id_field[@]}"
+    press Return
+    # The restart question: Enter answers Yes, and the restart follows.
+    expect_message "$rx5uty" RX5Uty \
+        "To activate the settings it is necessary to restart the communication function."
+    expect_message "$rx5uty" RX5Uty "It may take the RX-5 about 1 minute to restart."
+    press Escape
+    wait_gone "$editor" || fail "Esc did not close the editor"
+
+    sleep 2  # the device's restart
+    click_at "$main" "${get_settings_button[@]}"
+    expect_message "$rx5uty" RX5Uty "Reception Successful"
+    grep -q $'^wlan_group_id=Main Office\r$' "$RX5UTY_HOME/Setting.txt" &&
+        grep -q $'^time_diff=+05:00\r$' "$RX5UTY_HOME/Setting.txt" ||
+        fail "the device's settings did not change"
+    step "  read, changed, sent, restarted and read again"
+    press alt+m x
+    wait_gone "$main" || fail "Menu > Exit did not end RX5Uty"
+    kill "$devsim" 2>/dev/null || true
+}
+
+# --- RX5Start ---------------------------------------------------------------------------------
+
+rx5start_flows() {
+    step "RX5Start at scale $scale"
+    local disc="$work/disc" start_pid window x y w h hints
+    mkdir -p "$disc"  # a disc folder without Install/ and Manual/
+    (cd "$disc" && exec "$OLDPWD/$bin/start_menu/RX5Start") >"$work/rx5start.log" 2>&1 &
+    start_pid=$!
+    started+=("$start_pid")
+    window=$(wait_window "$start_pid" '^Start$') || fail "RX5Start's window did not open"
+    sleep 0.5
+    # Centred, with a caption only: the desktop is told not to offer closing, resizing or
+    # maximising (Motif hints: functions move, decorations border and title).
+    read -r x y w h < <(frame_rect "$window")
+    hints=$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= *//')
+    [[ "$hints" == "0x3, 0x4, 0xa, 0x0, 0x0" ]] || fail "RX5Start's frame hints are $hints"
+    xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -Eq 'CLOSE|RESIZE|MAXIMIZE' &&
+        fail "the window manager offers to close, resize or maximise RX5Start"
+    step "  caption only, frame at ($x, $y) ${w}x$h"
+    window_shot "$window" "rx5start-$scale"
+    # Enter runs the first entry; without an installer its message comes and the window stays.
+    press Return
+    expect_message "$start_pid" ' Install' 'Was not able to start installer.'
+    xwininfo -id "$window" | grep -q IsViewable || fail "RX5Start closed after its message"
+    press Escape
+    for _ in $(seq 50); do
+        kill -0 "$start_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$start_pid" 2>/dev/null && fail "Esc did not end RX5Start"
+    step "  Esc ended it"
+}
+
+for scale in 1 1.5; do
+    export QT_SCALE_FACTOR=$scale
+    rx5uty_flows
+    detailed_flows
+    rx5start_flows
+done
+
+if [[ -n "$readme_shots" ]]; then
+    cp "$shots/network-settings-1.png" "$readme_shots/desktop-network-settings.png"
+    cp "$shots/rx5uty-1.5-search.png" "$readme_shots/desktop-rx5uty-scale-1.5.png"
+    cp "$shots/rx5start-1.png" "$readme_shots/rx5start.png"
+fi
+step "all flows passed"

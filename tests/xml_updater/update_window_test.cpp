@@ -1,0 +1,350 @@
+// The window "RX-5 XML File Update" on the offscreen platform: its defaults, the checks when
+// XML-UPDATE is pressed, a whole update against the simulated device, and closing while an
+// update runs.
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+#include "tests/xml_updater/simulated_rx5.h"
+#include "xml_updater/update_dialog.h"
+
+namespace rx5::test {
+namespace {
+
+using namespace std::chrono_literals;
+using xmlupdate::CRX5XmlUpdateDlg;
+using Texts = std::vector<std::string>;
+
+xmlupdate::UpdateTimings shortWaits() {
+    xmlupdate::UpdateTimings timings;
+    timings.stepPause = 0ms;
+    timings.rebootSettle = 50ms;
+    timings.pollPause = 20ms;
+    timings.statusTick = 50ms;
+    return timings;
+}
+
+// Answers every system command as a device would that takes everything.
+int answeringDevice(const char*, std::uint16_t, const char* request, std::uint16_t length,
+                    char* reply, std::uint16_t& replyLength, std::uint16_t) {
+    const std::string text = std::string(request, length).find("MODE=4") != std::string::npos
+                                 ? "HTTP/1.1 200 OK\r\n\r\nRX5M RX5_Ret(0)"
+                                 : "HTTP/1.1 200 OK\r\n\r\nRX5_Ret(0)";
+    std::copy(text.begin(), text.end(), reply);
+    replyLength = static_cast<std::uint16_t>(text.size());
+    return 0;
+}
+
+class UpdateWindowTest : public ::testing::Test {
+protected:
+    UpdateWindowTest() {
+        m_options.ports = {.httpPort = 8080, .ftpPort = 2121};
+        m_options.programFolder = QString::fromStdString(m_folder.path().string());
+        m_options.artworkFolder = QStringLiteral(RX5XMLUPDATE_ARTWORK);
+        m_options.timings = shortWaits();
+        m_options.calls.http = [this](const char* host, std::uint16_t port, const char* request,
+                                      std::uint16_t length, char* reply, std::uint16_t& replyLength,
+                                      std::uint16_t timeout) {
+            // A held device answers once the test lets it, at the latest after 5 seconds.
+            for (int wait = 0; wait < 500 && !m_answering; ++wait) {
+                std::this_thread::sleep_for(10ms);
+            }
+            ++m_httpCalls;
+            return answeringDevice(host, port, request, length, reply, replyLength, timeout);
+        };
+        m_options.calls.ftpSend = [](const char*, const char*, const char*, unsigned short, int,
+                                     const char*, const char*, int, int) { return 0; };
+        m_options.ftpStatus = [](const char*, int* total, int* done) { *total = *done = 0; };
+        m_options.chooseFile = [this](QWidget*, const QString& folder) {
+            m_chooserFolders.push_back(folder.toStdString());
+            if (m_chosen.empty()) {
+                return QString();
+            }
+            const QString chosen = QString::fromStdString(m_chosen.front());
+            m_chosen.pop_front();
+            return chosen;
+        };
+    }
+
+    std::string xmlFile(const std::string& name, std::string_view content) {
+        const auto path = m_folder.path() / name;
+        writeFile(path, content);
+        return path.string();
+    }
+
+    std::unique_ptr<CRX5XmlUpdateDlg> open() {
+        auto dialog = std::make_unique<CRX5XmlUpdateDlg>(m_prompter, m_options);
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+
+    // Presses XML-UPDATE and waits until the update it starts (if any) has ended.
+    void pressUpdate(CRX5XmlUpdateDlg& dialog, std::chrono::milliseconds limit = 10s) {
+        QTest::mouseClick(&dialog.updateButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.updateRunning(); },
+                                    static_cast<int>(limit.count())));
+    }
+
+    TempFolder m_folder;
+    ScriptedPrompter m_prompter;
+    CRX5XmlUpdateDlg::Options m_options;
+    std::atomic<int> m_httpCalls{0};
+    std::atomic<bool> m_answering{true};
+    std::deque<std::string> m_chosen;
+    Texts m_chooserFolders;
+};
+
+TEST_F(UpdateWindowTest, OpensWithItsDefaults) {
+    const auto dialog = open();
+    EXPECT_EQ(dialog->windowTitle(), "RX-5 XML File Update");
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(dialog->windowIcon().isNull());
+    EXPECT_EQ(dialog->addressEntry().text(), "192.168.1.200");
+    EXPECT_EQ(dialog->loginIdEntry().text(), "");
+    EXPECT_EQ(dialog->passwordEntry().text(), "");
+    EXPECT_EQ(dialog->passwordEntry().echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog->messageLine().text(), "");
+    EXPECT_TRUE(dialog->messageLine().isReadOnly());
+    EXPECT_FALSE(dialog->messageLine().hasFrame());
+    EXPECT_EQ(dialog->statusLine().text(), "");
+    EXPECT_TRUE(dialog->statusLine().isReadOnly());
+    EXPECT_TRUE(dialog->statusLine().hasFrame());
+    EXPECT_TRUE(dialog->updateButton().isEnabled());
+    EXPECT_EQ(dialog->updateButton().text(), "XML-UPDATE");
+    EXPECT_TRUE(dialog->closeButton().isDefault());
+    EXPECT_FALSE(dialog->progressBar().isVisible());
+    // The lines span the window; XML-UPDATE stands right of the entries.
+    EXPECT_GT(dialog->updateButton().x(), dialog->passwordEntry().geometry().right());
+    EXPECT_GE(dialog->statusLine().width(),
+              dialog->updateButton().geometry().right() - dialog->addressEntry().x());
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+}
+
+// What XML-UPDATE checks before anything is sent, in its order, and what a failed check leaves.
+TEST_F(UpdateWindowTest, ChecksTheFileThenTheEntriesBeforeAnythingIsSent) {
+    const std::string good = xmlFile("good.xml", "<?xml version=\"1.0\"?>\n<a/>\n");
+    const std::string notXml = xmlFile("plain.xml", "plain text\n");
+    const std::string missing = (m_folder.path() / "gone.xml").string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> chosen;  // nothing: the chooser is cancelled
+        std::string address;
+        std::string loginId;
+        std::string password;
+        Texts messages;
+    };
+    const Case cases[] = {
+        {"chooser cancelled", std::nullopt, std::string(80, 'a'), "", "", {}},
+        {"file gone",
+         missing,
+         "10.0.0.1",
+         "",
+         "",
+         {"File Open Failure.", "XML File Format Error."}},
+        {"not XML and a long address",
+         notXml,
+         std::string(73, 'a'),
+         "",
+         "",
+         {"XML File Format Error."}},
+        {"address of 73",
+         good,
+         std::string(73, 'a'),
+         std::string(16, 'l'),
+         "",
+         {"Too many characters in Address."}},
+        {"address of 72",
+         good,
+         std::string(72, 'a'),
+         "",
+         "",
+         {"The Address is too long for the FTP transfer (at most 63 characters)."}},
+        {"login ID of 16",
+         good,
+         "10.0.0.1",
+         std::string(16, 'l'),
+         std::string(16, 'p'),
+         {"Too many characters in Login ID."}},
+        {"password of 16",
+         good,
+         "10.0.0.1",
+         std::string(15, 'l'),
+         std::string(16, 'p'),
+         {"Too many characters in Password."}},
+    };
+    const auto dialog = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompter.clear();
+        m_chooserFolders.clear();
+        if (c.chosen) {
+            m_chosen.push_back(*c.chosen);
+        }
+        dialog->addressEntry().setText(QString::fromStdString(c.address));
+        dialog->loginIdEntry().setText(QString::fromStdString(c.loginId));
+        dialog->passwordEntry().setText(QString::fromStdString(c.password));
+        dialog->statusLine().setText(QStringLiteral("left from before"));
+        dialog->messageLine().setText(QStringLiteral("left from before"));
+        pressUpdate(*dialog);
+        EXPECT_EQ(m_chooserFolders, Texts{m_folder.path().string()});
+        EXPECT_EQ(m_prompter.texts(), c.messages);
+        EXPECT_EQ(dialog->statusLine().text(), "");
+        EXPECT_EQ(dialog->messageLine().text(), "");
+        EXPECT_TRUE(dialog->updateButton().isEnabled());
+    }
+    EXPECT_EQ(m_httpCalls, 0);
+}
+
+// Enter in an entry presses Close, the default button; Escape closes too.
+TEST_F(UpdateWindowTest, EnterInAnEntryOrEscapeClosesTheWindow) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        const auto dialog = open();
+        QTest::keyClick(&dialog->loginIdEntry(), static_cast<Qt::Key>(key));
+        EXPECT_FALSE(dialog->isVisible()) << key;
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(m_prompter.texts().empty());
+}
+
+TEST_F(UpdateWindowTest, CloseIsRefusedWhileAnUpdateRuns) {
+    // The device holds the first command until the test lets it answer.
+    m_answering = false;
+    m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
+    const auto dialog = open();
+    QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog->updateRunning());
+    EXPECT_FALSE(dialog->updateButton().isEnabled());
+    EXPECT_EQ(dialog->messageLine().text(), "Please wait for a while.");
+
+    const std::string refusal =
+        "The update is still running. The window can be closed once it has ended, after the "
+        "device has its settings back.";
+    QTest::keyClick(&dialog->addressEntry(), Qt::Key_Escape);
+    QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(m_prompter.shown(), (std::vector<ScriptedPrompter::Shown>(
+                                      3, {refusal, PromptIcon::Warning, PromptButtons::Ok})));
+
+    m_prompter.clear();
+    m_answering = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updateRunning(); }, 10000));
+    EXPECT_EQ(m_prompter.texts(), Texts{"Update completed."});
+    EXPECT_TRUE(dialog->updateButton().isEnabled());
+    QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// The program never closes during an update; should its window still go away, the worker goes
+// on to the end of the finishing steps without touching it.
+TEST_F(UpdateWindowTest, WorkerOutlivingTheWindowFinishesWithoutIt) {
+    m_answering = false;
+    m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
+    auto dialog = open();
+    QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog->updateRunning());
+    dialog.reset();
+    m_answering = true;
+    // Inquiry, FTP on, mark, restart, poll, MODE 1, FTP off, code back, restart, poll; the
+    // upload, which needs the window, is left out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_httpCalls == 10; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(m_httpCalls, 10);
+    EXPECT_TRUE(m_prompter.texts().empty());
+}
+
+TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
+    m_options.calls.ftpSend = [](const char*, const char*, const char*, unsigned short, int,
+                                 const char*, const char*, int, int) {
+        std::this_thread::sleep_for(400ms);
+        return -2;
+    };
+    m_options.ftpStatus = [](const char* host, int* total, int* done) {
+        *total = std::string(host) == "127.0.0.10" ? 10 : 0;
+        *done = *total == 10 ? 4 : 0;
+    };
+    m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
+    const auto dialog = open();
+    dialog->addressEntry().setText(QStringLiteral("127.0.0.10"));
+    dialog->loginIdEntry().setText(QStringLiteral("vyx-user"));
+    dialog->passwordEntry().setText(QStringLiteral("qmr-tulvex"));
+    // Seen from inside the upload, where the window thread waits for the transfer.
+    std::optional<std::tuple<bool, int, int, std::string>> during;
+    QImage picture;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!during && dialog->progressBar().value() == 4) {
+            during.emplace(dialog->progressBar().isVisible(), dialog->progressBar().maximum(),
+                           dialog->progressBar().value(),
+                           dialog->statusLine().text().toStdString());
+            picture = dialog->grab().toImage();
+        }
+    });
+    look.start();
+    pressUpdate(*dialog);
+    ASSERT_TRUE(during);
+    EXPECT_EQ(*during, std::make_tuple(true, 10, 4, std::string("Processing(4)")));
+    EXPECT_FALSE(dialog->progressBar().isVisible());
+    EXPECT_EQ(m_prompter.texts(),
+              (Texts{"Firm Sending Error(Connection Error)", "Update completed."}));
+    EXPECT_EQ(dialog->statusLine().text(), "Update completed.");
+    // The window during an update; RX5_SCREENSHOT_DIR=docs keeps it for the README.
+    QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        folder = QString::fromStdString(m_folder.path().string());
+    }
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("rx5xmlupdate.png"))));
+}
+
+// The window as a user drives it, against a simulated device over loopback HTTP and FTP.
+TEST_F(UpdateWindowTest, UpdatesTheSimulatedDevice) {
+    SimulatedRx5 device({.ip = {127, 0, 0, 72}, .restartTime = 200ms});
+    ASSERT_TRUE(device.ready());
+    PrivateCacheHome cacheHome;
+
+    m_options.ports = {.httpPort = device.httpPort(), .ftpPort = device.ftpPort()};
+    m_options.calls = xmlupdate::libraryCalls();
+    m_options.ftpStatus = OvFtpClient_GetStatus;
+    m_chosen.push_back(xmlFile("panel.xml", "<?xml version=\"1.0\"?>\n<panel/>\n"));
+    const auto dialog = open();
+    dialog->addressEntry().selectAll();
+    QTest::keyClicks(&dialog->addressEntry(), QStringLiteral("127.0.0.72"));
+    QTest::keyClicks(&dialog->loginIdEntry(), QStringLiteral("vyx-user"));
+    QTest::keyClicks(&dialog->passwordEntry(), QStringLiteral("qmr-tulvex"));
+    Texts statuses;
+    QObject::connect(&dialog->statusLine(), &QLineEdit::textChanged,
+                     [&](const QString& text) { statuses.push_back(text.toStdString()); });
+
+    pressUpdate(*dialog, 20s);
+
+    EXPECT_EQ(m_prompter.shown(),
+              (std::vector<ScriptedPrompter::Shown>{
+                  {"Update completed.", PromptIcon::Information, PromptButtons::Ok}}));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front(), "Processing(0)");
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Restarting(1)"), statuses.end());
+    EXPECT_EQ(statuses.back(), "Update completed.");
+    EXPECT_EQ(dialog->messageLine().text(), "");
+    EXPECT_EQ(readFile(device.wwwFolder() / "panel.xml"), "<?xml version=\"1.0\"?>\n<panel/>\n");
+    EXPECT_EQ(device.device().state().system.at("user9"), "RX5M");
+}
+
+}  // namespace
+}  // namespace rx5::test

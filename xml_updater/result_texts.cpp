@@ -1,0 +1,45 @@
+#include "xml_updater/result_texts.h"
+
+#include <array>
+
+#include "common/result_text.h"
+
+namespace rx5::xmlupdate {
+
+namespace {
+
+// The updater's tables, in their order.
+constexpr std::array<HttpErrorText, 9> kHttpErrorTexts{{
+    {-1, "Network Parameter Error"},
+    {-2, "Socket Error"},
+    {-3, "Connection Error"},
+    {-4, "Sending Error"},
+    {-5, "Communication Time-out"},
+    {-6, "Reception Error"},
+    {-7, "Response Error"},
+    {-8, "Memory Reserve Error"},
+    {-10, "Internal Processing Error"},
+}};
+static_assert(fitsTextField(kHttpErrorTexts));
+
+constexpr std::array<FtpErrorText, 6> kFtpErrorTexts{{
+    {-1, "Argument Error"},
+    {-2, "Connection Error"},
+    {-3, "Send File Error"},
+    {-4, "Server side File Error"},
+    {-5, "Character Convert Error"},
+    {-6, "Memory Reserve Error"},
+}};
+static_assert(fitsTextField(kFtpErrorTexts));
+
+}  // namespace
+
+std::string_view httpResultText(int code) {
+    return findResultText(kHttpErrorTexts, code).value_or(kReturnValueUnknown);
+}
+
+std::string_view ftpResultText(int code) {
+    return findResultText(kFtpErrorTexts, code).value_or(kReturnValueUnknown);
+}
+
+}  // namespace rx5::xmlupdate

@@ -1,0 +1,243 @@
+#include "xml_updater/update_dialog.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QIcon>
+#include <QPixmap>
+
+#include <atomic>
+#include <thread>
+
+#include "common/program_files.h"
+#include "xml_updater/window_bridge.h"
+
+namespace rx5::xmlupdate {
+
+namespace {
+
+constexpr const char* kLogoFile = "rx5xmlupdate_logo.png";
+constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
+// How often the upload's progress is read.
+constexpr int kProgressPollMs = 100;
+
+std::string utf8(const QLineEdit& entry) {
+    return entry.text().toStdString();
+}
+
+}  // namespace
+
+// One update: the way its worker reaches the window, and the procedure. The worker holds it
+// too, so it lives until both the window and the worker are done with it.
+struct CRX5XmlUpdateDlg::Run {
+    Run(CRX5XmlUpdateDlg& dialog, UpdateWindow& window, Prompter& prompter, UpdateInputs inputs,
+        UpdateCalls calls, UpdateTimings timings)
+        : bridge(dialog, window, prompter),
+          procedure(std::move(inputs), bridge, bridge, std::move(calls), timings) {}
+
+    WindowBridge bridge;
+    UpdateProcedure procedure;
+};
+
+QString findArtworkFolder(const QString& programFolder) {
+    return QString::fromStdString(
+        findProgramFileFolder(programFolder.toStdString(), kLogoFile).string());
+}
+
+QString chooseXmlFile(QWidget* parent, const QString& startFolder) {
+    QFileDialog chooser(parent, QStringLiteral("Open"), startFolder,
+                        QStringLiteral("XML File(*.xml)"));
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setDefaultSuffix(QStringLiteral("XML"));
+    chooser.selectFile(QStringLiteral("*.xml"));
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return chooser.selectedFiles().constFirst();
+}
+
+CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_prompter(prompter),
+      m_options(std::move(options)),
+      m_addressLabel(QStringLiteral("Address")),
+      m_address(QStringLiteral("192.168.1.200")),
+      m_loginIdLabel(QStringLiteral("Login ID")),
+      m_passwordLabel(QStringLiteral("Password")),
+      m_update(QStringLiteral("XML-UPDATE")),
+      m_caption(QStringLiteral("Orvane Corporation")),
+      m_close(QStringLiteral("Close")),
+      m_layout(this) {
+    setWindowTitle(QStringLiteral("RX-5 XML File Update"));
+    const QDir artwork(m_options.artworkFolder);
+    setWindowIcon(QIcon(artwork.filePath(QString::fromLatin1(kIconFile))));
+
+    m_addressLabel.setBuddy(&m_address);
+    m_loginIdLabel.setBuddy(&m_loginId);
+    m_passwordLabel.setBuddy(&m_password);
+    m_password.setEchoMode(QLineEdit::Password);
+    // Enter in an entry goes to the default button, Close.
+    m_update.setAutoDefault(false);
+    m_close.setDefault(true);
+    m_message.setReadOnly(true);
+    m_message.setFrame(false);
+    m_message.setFocusPolicy(Qt::NoFocus);
+    m_status.setReadOnly(true);
+    m_status.setFocusPolicy(Qt::NoFocus);
+    m_progress.setTextVisible(false);
+    QSizePolicy keepPlace = m_progress.sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_progress.setSizePolicy(keepPlace);
+    m_progress.hide();
+    m_logo.setPixmap(QPixmap(artwork.filePath(QString::fromLatin1(kLogoFile))));
+
+    m_entries.addWidget(&m_addressLabel, 0, 0);
+    m_entries.addWidget(&m_address, 0, 1);
+    m_entries.addWidget(&m_loginIdLabel, 1, 0);
+    m_entries.addWidget(&m_loginId, 1, 1);
+    m_entries.addWidget(&m_passwordLabel, 2, 0);
+    m_entries.addWidget(&m_password, 2, 1);
+    m_entries.addWidget(&m_update, 0, 2, 3, 1);
+    m_entries.setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 32);
+    m_bottom.addWidget(&m_logo);
+    m_bottom.addWidget(&m_caption);
+    m_bottom.addStretch(1);
+    m_bottom.addWidget(&m_close, 0, Qt::AlignBottom);
+    m_layout.addLayout(&m_entries);
+    m_layout.addWidget(&m_message);
+    m_layout.addWidget(&m_status);
+    m_layout.addWidget(&m_progress);
+    m_layout.addLayout(&m_bottom);
+    m_layout.setSizeConstraint(QLayout::SetFixedSize);
+
+    m_statusTimer.setInterval(static_cast<int>(m_options.timings.statusTick.count()));
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+        if (m_run) {
+            m_run->procedure.statusTimerTick();
+        }
+    });
+    connect(&m_update, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::startUpdate);
+    connect(&m_close, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::reject);
+}
+
+CRX5XmlUpdateDlg::~CRX5XmlUpdateDlg() {
+    // A worker still running (the program never closes while it does) goes on without us.
+    if (m_run) {
+        m_run->bridge.detach();
+    }
+}
+
+void CRX5XmlUpdateDlg::startUpdate() {
+    if (m_run) {
+        return;
+    }
+    m_message.clear();
+    m_status.clear();
+    const QString chosen = m_options.chooseFile(this, m_options.programFolder);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    auto inputs = prepareUpdate(QFile::encodeName(chosen).toStdString(),
+                                {utf8(m_address), utf8(m_loginId), utf8(m_password)},
+                                m_options.ports, m_prompter);
+    if (!inputs) {
+        return;
+    }
+
+    m_update.setEnabled(false);
+    UpdateCalls calls = m_options.calls;
+    calls.ftpSend = [this](const char* host, const char* user, const char* password,
+                           unsigned short port, int binary, const char* localPath,
+                           const char* remotePath, int passive, int conversionMode) {
+        return uploadWithProgress(host, user, password, port, binary, localPath, remotePath,
+                                  passive, conversionMode);
+    };
+    m_run = std::make_shared<Run>(*this, static_cast<UpdateWindow&>(*this), m_prompter,
+                                  std::move(*inputs), std::move(calls), m_options.timings);
+    // Not joined: the worker ends on its own. The window is reached only through the bridge,
+    // which drops what comes after the window is gone.
+    std::thread([run = m_run, dialog = this] {
+        run->procedure.RunUpdateProcedure();
+        run->bridge.post([dialog] { dialog->runEnded(); });
+    }).detach();
+    m_message.setText(QStringLiteral("Please wait for a while."));
+}
+
+void CRX5XmlUpdateDlg::reject() {
+    if (m_run) {
+        m_prompter.show(
+            "The update is still running. The window can be closed once it has ended, after the "
+            "device has its settings back.",
+            PromptIcon::Warning);
+        return;
+    }
+    QDialog::reject();
+}
+
+void CRX5XmlUpdateDlg::setStatusLine(const std::string& text) {
+    m_status.setText(QString::fromStdString(text));
+}
+
+void CRX5XmlUpdateDlg::setMessageLine(const std::string& text) {
+    m_message.setText(QString::fromStdString(text));
+}
+
+void CRX5XmlUpdateDlg::enableUpdateButton() {
+    // XML-UPDATE comes back when the worker has ended (runEnded): the update's finishing steps
+    // still talk to the device after a failure is shown, and a second update must not start
+    // beside them.
+}
+
+void CRX5XmlUpdateDlg::startStatusTimer() {
+    m_statusTimer.start();
+}
+
+void CRX5XmlUpdateDlg::stopStatusTimer() {
+    m_statusTimer.stop();
+}
+
+void CRX5XmlUpdateDlg::runOnWindowThread(const std::function<void()>& upload) {
+    upload();
+}
+
+int CRX5XmlUpdateDlg::uploadWithProgress(const char* host, const char* user, const char* password,
+                                         unsigned short port, int binary, const char* localPath,
+                                         const char* remotePath, int passive, int conversionMode) {
+    m_progress.setRange(0, 1);
+    m_progress.setValue(0);
+    m_progress.show();
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        int total = 0;
+        int done = 0;
+        m_options.ftpStatus(host, &total, &done);
+        if (total > 0) {
+            m_progress.setRange(0, total);
+            m_progress.setValue(done);
+        }
+    });
+    poll.start(kProgressPollMs);
+    std::atomic<int> result{0};
+    std::thread transfer([&] {
+        result = m_options.calls.ftpSend(host, user, password, port, binary, localPath, remotePath,
+                                         passive, conversionMode);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    transfer.join();
+    m_progress.hide();
+    return result;
+}
+
+void CRX5XmlUpdateDlg::runEnded() {
+    m_run.reset();
+    m_statusTimer.stop();
+    m_update.setEnabled(true);
+    emit updateEnded();
+}
+
+}  // namespace rx5::xmlupdate
