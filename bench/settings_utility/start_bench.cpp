@@ -1,7 +1,8 @@
-// RX5Uty's start against a bare Qt Widgets window of the same size, both on a private Xvfb
-// display without a window manager, started in turns: the time from starting the program to its
-// window being mapped (the X server's MapNotify, taken from the server's own event stream), and
-// the peak memory of the program once its start has settled.
+// RX5Uty's start against a bare Qt Widgets window of the same size, and against a window of
+// that size showing text (a menu bar, a tab, a label), all on a private Xvfb display without a
+// window manager, started in turns: the time from starting the program to its window being
+// mapped (the X server's MapNotify, taken from the server's own event stream), and the peak
+// memory of the program once its start has settled.
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -238,32 +239,51 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> size = {std::to_string(first->width),
                                            std::to_string(first->height)};
-    if (!startOnce(watch, BARE_WINDOW_PATH, size, environment)) {
-        return 1;
+    struct Program {
+        const char* name;
+        const char* path;
+        std::vector<std::string> arguments;
+        std::vector<double> startMillis;
+        std::vector<double> peakMiB;
+    };
+    std::array<Program, 3> programs = {
+        Program{"RX5Uty", RX5UTY_PATH, {}, {}, {}},
+        Program{"bare Qt window", BARE_WINDOW_PATH, size, {}, {}},
+        Program{"Qt window with text", TEXT_WINDOW_PATH, size, {}, {}}};
+    for (std::size_t i = 1; i < programs.size(); ++i) {
+        if (!startOnce(watch, programs[i].path, programs[i].arguments, environment)) {
+            return 1;
+        }
     }
-    std::vector<double> oursStart;
-    std::vector<double> oursPeak;
-    std::vector<double> bareStart;
-    std::vector<double> barePeak;
+    // Each round starts the programs in another order, so that none always follows the same one.
     for (std::size_t round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool ours = (round + static_cast<std::size_t>(turn)) % 2 == 0;
-            const auto figures = ours ? startOnce(watch, RX5UTY_PATH, {}, environment)
-                                      : startOnce(watch, BARE_WINDOW_PATH, size, environment);
+        for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+            Program& program = programs[(round + turn) % programs.size()];
+            const auto figures = startOnce(watch, program.path, program.arguments, environment);
             if (!figures) {
                 return 1;
             }
-            (ours ? oursStart : bareStart).push_back(figures->startMillis);
-            (ours ? oursPeak : barePeak).push_back(figures->peakMiB);
+            program.startMillis.push_back(figures->startMillis);
+            program.peakMiB.push_back(figures->peakMiB);
         }
     }
 
     std::printf("%zu starts of each, window %u x %u, medians\n", rounds, first->width,
                 first->height);
     using rx5::bench::median;
-    rx5::bench::printFigure("RX5Uty start to window mapped", {"RX5Uty", median(oursStart), "ms"},
-                            {"bare Qt window", median(bareStart), "ms"}, rx5::bench::atMost(1.3));
-    rx5::bench::printFigure("RX5Uty peak memory after start", {"RX5Uty", median(oursPeak), "MiB"},
-                            {"bare Qt window", median(barePeak), "MiB"}, rx5::bench::atMost(1.3));
+    const Program& ours = programs[0];
+    for (std::size_t i = 1; i < programs.size(); ++i) {
+        const Program& peer = programs[i];
+        // The goal is set against the bare window; the window with text shows how much of the
+        // difference any window showing text has to pay.
+        const rx5::bench::Goal goal = i == 1 ? rx5::bench::atMost(1.3) : rx5::bench::Goal{};
+        const std::string against = std::string(", against the ") + peer.name;
+        rx5::bench::printFigure("RX5Uty start to window mapped" + against,
+                                {ours.name, median(ours.startMillis), "ms"},
+                                {peer.name, median(peer.startMillis), "ms"}, goal);
+        rx5::bench::printFigure("RX5Uty peak memory after start" + against,
+                                {ours.name, median(ours.peakMiB), "MiB"},
+                                {peer.name, median(peer.peakMiB), "MiB"}, goal);
+    }
     return 0;
 }
