@@ -114,6 +114,15 @@ wait_window() {
     return 1
 }
 
+# Waits at most 5 seconds until process $1 has ended.
+ended() {
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits at most $2 seconds (default 10) until window $1 is no longer shown.
 wait_gone() {
     for _ in $(seq $((${2:-10} * 10))); do
@@ -484,11 +493,7 @@ xml_update_flows() {
         fail "the XML file did not arrive on the device"
     step "  the file is on the device"
     press Escape
-    for _ in $(seq 50); do
-        kill -0 "$updater" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$updater" 2>/dev/null && fail "Esc did not end RX5XmlUpdate"
+    ended "$updater" || fail "Esc did not end RX5XmlUpdate"
     kill "$devsim" 2>/dev/null || true
 }
 
@@ -517,11 +522,7 @@ rx5start_flows() {
     expect_message "$start_pid" ' Install' 'Was not able to start installer.'
     xwininfo -id "$window" | grep -q IsViewable || fail "RX5Start closed after its message"
     press Escape
-    for _ in $(seq 50); do
-        kill -0 "$start_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$start_pid" 2>/dev/null && fail "Esc did not end RX5Start"
+    ended "$start_pid" || fail "Esc did not end RX5Start"
     step "  Esc ended it"
 }
 
