@@ -41,4 +41,4 @@ echo "== load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 for name in http_exchange http_steady_calls ftp_transfer jis_conversions search_burst rx5uty_start; do
     grep -o 'figure |.*' "$out/$name.txt" || true
 done | sed 's/^figure | //' |
-    awk -F' [|] ' '{ printf "%-62s | %-32s | %-34s | %s\n", $1, $2, $3, $4 }'
+    awk -F' [|] ' '{ printf "%-64s | %-32s | %-34s | %s\n", $1, $2, $3, $4 }'
