@@ -45,14 +45,6 @@ bool searchToEnd(NetworkInitialization& network) {
     return true;
 }
 
-std::vector<int> allRows(const ResultListModel& list) {
-    std::vector<int> rows(static_cast<std::size_t>(list.rowCount()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i] = static_cast<int>(i);
-    }
-    return rows;
-}
-
 void printJson(const ResultListModel& list, std::ostream& out) {
     out << '[';
     for (int row = 0; row < list.rowCount(); ++row) {
@@ -197,7 +189,7 @@ int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err
             printJson(list, out);
             break;
         case ListFormat::Csv:
-            out << ResultListModel::headingText(',') << list.rowsText(allRows(list), ',');
+            out << ResultListModel::headingText(',') << list.allRowsText(',');
             break;
     }
     return prompter.warned() ? kExitFailure : kExitSuccess;

@@ -47,6 +47,14 @@ std::string ResultListModel::rowsText(const std::vector<int>& rows, char separat
     return text;
 }
 
+std::string ResultListModel::allRowsText(char separator) const {
+    std::string text;
+    for (const Row& cells : m_rows) {
+        appendLine(text, cells, separator);
+    }
+    return text;
+}
+
 std::string ResultListModel::headingText(char separator) {
     std::string text;
     appendLine(text, kTitles, separator);

@@ -31,6 +31,7 @@ public:
     // The rows numbered in `rows` as text lines, their columns joined by `separator`: what a
     // spreadsheet or a script reads (tab-separated for the clipboard, commas for CSV).
     std::string rowsText(const std::vector<int>& rows, char separator) const;
+    std::string allRowsText(char separator) const;
     // The column titles as such a line.
     static std::string headingText(char separator);
     void insertAtTop(const DeviceInfo& device);
