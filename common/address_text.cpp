@@ -19,29 +19,25 @@ std::string formatMac(std::span<const std::uint8_t, 6> bytes) {
 }
 
 std::optional<std::array<std::uint8_t, 4>> parseIpv4(std::string_view text) {
-    std::array<std::uint8_t, 4> bytes{};
-    const char* pos = text.data();
-    const char* end = text.data() + text.size();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) {
-            if (pos == end || *pos != '.') {
-                return std::nullopt;
-            }
-            ++pos;
-        }
-        const char* digitsEnd = pos;
-        while (digitsEnd != end && digitsEnd - pos < 3 && *digitsEnd >= '0' && *digitsEnd <= '9') {
+    // At most three digits a number, 0-255.
+    const auto readByte = [](std::string_view digits, std::size_t& pos) {
+        std::size_t digitsEnd = pos;
+        while (digitsEnd < digits.size() && digitsEnd - pos < 3 && digits[digitsEnd] >= '0' &&
+               digits[digitsEnd] <= '9') {
             ++digitsEnd;
         }
         unsigned value = 0;
-        auto [next, error] = std::from_chars(pos, digitsEnd, value);
-        if (error != std::errc{} || next != digitsEnd || value > 255) {
-            return std::nullopt;
+        const auto [next, error] =
+            std::from_chars(digits.data() + pos, digits.data() + digitsEnd, value);
+        if (error != std::errc{} || next != digits.data() + digitsEnd || value > 255) {
+            return std::optional<std::uint8_t>();
         }
-        bytes[i] = static_cast<std::uint8_t>(value);
-        pos = next;
-    }
-    if (pos != end) {
+        pos = digitsEnd;
+        return std::optional<std::uint8_t>(static_cast<std::uint8_t>(value));
+    };
+    std::size_t pos = 0;
+    const auto bytes = readDottedNumbers(text, pos, readByte);
+    if (!bytes || pos != text.size()) {
         return std::nullopt;
     }
     return bytes;

@@ -18,6 +18,7 @@ const char* const kUsageText =
     "       rx5ctl xml-update --host HOST [--login-id ID] [--password-file FILE]\n"
     "                         [--http-port N] [--ftp-port N] FILE\n"
     "       rx5ctl --help\n"
+    "       rx5ctl --version\n"
     "NETWORK: [--broadcast ADDR | --interface NAME] [--repeat N] [--send-port N] [--recv-port N]\n"
     "\n"
     "search   broadcasts the search request, collects replies for 5 seconds and lists the\n"
@@ -44,6 +45,8 @@ const char* const kUsageText =
     "--recv-port N     the port replies arrive on (default 62100; VYX 62015)\n"
     "--http-port N     the device's HTTP port for xml-update (default 80)\n"
     "--ftp-port N      the device's FTP port for xml-update (default 21)\n";
+
+const char* const kVersionText = "rx5ctl " RX5_TOOLKIT_VERSION "\n";
 
 namespace {
 
@@ -150,6 +153,9 @@ std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string
     const std::string& verb = arguments.front();
     if (verb == "--help" || verb == "-h" || verb == "help") {
         return Command{HelpCommand{}};
+    }
+    if (verb == "--version") {
+        return Command{VersionCommand{}};
     }
     if (verb == "search") {
         SearchCommand command;

@@ -52,9 +52,10 @@ struct InterfacesCommand {
 };
 
 struct HelpCommand {};
+struct VersionCommand {};
 
-using Command =
-    std::variant<HelpCommand, SearchCommand, SetIpCommand, InterfacesCommand, XmlUpdateCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, SearchCommand, SetIpCommand,
+                             InterfacesCommand, XmlUpdateCommand>;
 
 struct UsageError {
     std::string message;
@@ -64,6 +65,8 @@ struct UsageError {
 std::variant<Command, UsageError> parseCommandLine(const std::vector<std::string>& arguments);
 
 extern const char* const kUsageText;
+// "rx5ctl VERSION" and a line end: the toolkit's version.
+extern const char* const kVersionText;
 
 // Options that take a value: each handler stores it or returns the problem.
 using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;

@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
         std::cout << rx5::ctl::kUsageText << rx5::ctl::kSettingsUsageText;
         return rx5::ctl::kExitSuccess;
     }
+    if (std::holds_alternative<rx5::ctl::VersionCommand>(command)) {
+        std::cout << rx5::ctl::kVersionText;
+        return rx5::ctl::kExitSuccess;
+    }
     if (const auto* search = std::get_if<rx5::ctl::SearchCommand>(&command)) {
         return rx5::ctl::runSearch(*search, std::cout, std::cerr);
     }

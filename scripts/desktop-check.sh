@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs RX5Uty and RX5Start as a user meets them: on a virtual X display (Xvfb) with a window
+# Runs RX5Uty, RX5XmlUpdate and RX5Start as a user meets them: on a virtual X display (Xvfb) with a window
 # manager (IceWM), at the scale factors 1 and 1.5, driven by real key presses and mouse clicks
 # (xdotool). Fails when a flow does not reach its expected window or message. Everything it
 # sends goes to the loopback network: simulated devices (rx5-devsim) on a free port, searched
@@ -30,7 +30,8 @@ while [[ $# -gt 0 ]]; do
             ;;
     esac
 done
-for program in settings_utility/RX5Uty start_menu/RX5Start device_simulator/rx5-devsim; do
+for program in settings_utility/RX5Uty start_menu/RX5Start xml_updater/RX5XmlUpdate \
+    device_simulator/rx5-devsim; do
     [[ -x "$bin/$program" ]] || { echo "desktop-check: $bin/$program is not built" >&2; exit 2; }
 done
 
@@ -108,6 +109,15 @@ wait_window() {
                 return 0
             fi
         done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits at most 5 seconds until process $1 has ended.
+ended() {
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
         sleep 0.1
     done
     return 1
@@ -450,6 +460,60 @@ detailed_flows() {
     kill "$devsim" 2>/dev/null || true
 }
 
+# --- RX5XmlUpdate ----------------------------------------------------------------------------
+
+# Puts an XML file on a simulated device: the entries typed, the file chosen in the Open dialog,
+# the update's statuses and restarts run through to its last message.
+xml_update_flows() {
+    step "RX5XmlUpdate at scale $scale"
+    local disks="$work/disks-$scale" xml="$work/panel-$scale.xml" ports http_port= ftp_port=
+    printf '<?xml version="1.0"?>\n<panel scale="%s"/>\n' "$scale" >"$xml"
+    "$bin/device_simulator/rx5-devsim" --udp-port 0 --devices 1 --first-ip 127.0.0.73 \
+        --http-port 0 --restart-time 0.5 --disk-folder "$disks" >"$work/devsim-xml.out" 2>&1 &
+    devsim=$!
+    started+=("$devsim")
+    for _ in $(seq 50); do
+        http_port=$(sed -n 's/^rx5-devsim: listening on http port \([0-9]*\).*/\1/p' \
+            "$work/devsim-xml.out" 2>/dev/null)
+        ftp_port=$(sed -n 's/^rx5-devsim: ftp port \([0-9]*\),.*/\1/p' \
+            "$work/devsim-xml.out" 2>/dev/null)
+        [[ -n "$http_port" && -n "$ftp_port" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$http_port" && -n "$ftp_port" ]] || fail "the simulated device did not serve HTTP and FTP"
+
+    XDG_CACHE_HOME=$work/cache-xml "$bin/xml_updater/RX5XmlUpdate" --http-port "$http_port" \
+        --ftp-port "$ftp_port" >"$work/rx5xmlupdate.log" 2>&1 &
+    local updater=$!
+    started+=("$updater")
+    local window
+    window=$(wait_window "$updater" '^RX-5 XML File Update$') || fail "RX5XmlUpdate did not open"
+    sleep 0.5
+    # The address entry has the keyboard first; Tab goes on to Login ID, Password, XML-UPDATE.
+    press ctrl+a
+    type_keys 127.0.0.73
+    press Tab
+    type_keys vyx-user
+    press Tab
+    type_keys qmr-tulvex
+    press Tab space
+    local chooser
+    chooser=$(wait_window "$updater" '^Open$') || fail "XML-UPDATE did not open the file dialog"
+    sleep 0.3
+    press ctrl+a
+    type_keys "$xml"
+    press Return
+    wait_gone "$chooser" || fail "the Open dialog did not take the file"
+    window_shot "$window" "rx5xmlupdate-$scale"
+    expect_message "$updater" 'XML File Update' "Update completed."
+    cmp -s "$xml" "$disks/00-80-92-00-00-01/C:/www/panel-$scale.xml" ||
+        fail "the XML file did not arrive on the device"
+    step "  the file is on the device"
+    press Escape
+    ended "$updater" || fail "Esc did not end RX5XmlUpdate"
+    kill "$devsim" 2>/dev/null || true
+}
+
 # --- RX5Start ---------------------------------------------------------------------------------
 
 rx5start_flows() {
@@ -475,11 +539,7 @@ rx5start_flows() {
     expect_message "$start_pid" ' Install' 'Was not able to start installer.'
     xwininfo -id "$window" | grep -q IsViewable || fail "RX5Start closed after its message"
     press Escape
-    for _ in $(seq 50); do
-        kill -0 "$start_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$start_pid" 2>/dev/null && fail "Esc did not end RX5Start"
+    ended "$start_pid" || fail "Esc did not end RX5Start"
     step "  Esc ended it"
 }
 
@@ -487,6 +547,8 @@ for scale in 1 1.5; do
     export QT_SCALE_FACTOR=$scale
     rx5uty_flows
     detailed_flows
+    # The updater's flow waits through two device restarts: once, at the larger scale, is enough.
+    [[ $scale == 1.5 ]] && xml_update_flows
     rx5start_flows
 done
 

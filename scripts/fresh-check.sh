@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the README's test command on a fresh Debian 12 machine: builds a minimal root with
 # debootstrap, puts this tree into it (as a fresh clone of HEAD, or with --archive as an unpacked
-# source archive without git), and runs scripts/test.sh there as root. Needs root and the Debian
-# mirror; it takes a while (the root installs every package the toolkit needs).
+# source archive without git), runs scripts/test.sh there as root, then installs the Debian
+# package that run made with apt and looks for the programs, the menu entries and the manual page.
+# Needs root and the Debian mirror; it takes a while (the root installs every package the
+# toolkit needs).
 #
 #   sudo scripts/fresh-check.sh [--archive] [--keep] [ROOT]
 #
@@ -19,7 +21,7 @@ for argument in "$@"; do
         --archive) mode=archive ;;
         --keep) keep=yes ;;
         -h | --help)
-            sed -n '2,11s/^# \{0,1\}//p' "$0"
+            sed -n '2,12s/^# \{0,1\}//p' "$0"
             exit 0
             ;;
         -*)
@@ -71,6 +73,17 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 
 echo "== scripts/test.sh inside the fresh root"
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-    /bin/bash -c 'cd /src/rx5-toolkit && scripts/test.sh'
-echo "== fresh-check: passed ($mode)"
+in_root() {
+    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive /bin/bash -c "cd /src/rx5-toolkit && $1"
+}
+in_root 'scripts/test.sh'
+
+echo "== the package installs with apt"
+in_root 'apt-get install -y -qq --no-install-recommends man-db ./build/default/package/rx5-toolkit_*.deb >/dev/null &&
+    for program in RX5Uty RX5XmlUpdate RX5Start rx5ctl rx5-devsim; do command -v "$program"; done &&
+    rx5ctl --version && man -w rx5ctl &&
+    desktop-file-validate /usr/share/applications/rx5uty.desktop \
+        /usr/share/applications/rx5xmlupdate.desktop /usr/share/applications/rx5start.desktop &&
+    dpkg -r rx5-toolkit >/dev/null'
+echo "== fresh-check: passed ($mode), the package installed and removed"

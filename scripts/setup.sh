@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the toolkit builds, tests and runs with. Idempotent: it
+# Installs every Debian 12 package the toolkit builds, tests, packages and runs with. Idempotent: it
 # installs only what is missing and refreshes the package lists only when they are missing or
 # older than a day. Runs as root, or through sudo when it is there.
 set -euo pipefail
@@ -11,6 +11,7 @@ packages=(
     iproute2 procps python3 python3-pyftpdlib curl xvfb
     libxcb1-dev
     icewm xdotool x11-utils x11-apps netpbm xclip
+    file groff-base desktop-file-utils lintian
 )
 
 missing=()

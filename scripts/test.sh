@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test in the
-# default (Debug) build, runs the programs' main flows on a virtual desktop, runs every test in
-# the AddressSanitizer build and the threaded tests in the ThreadSanitizer build, and runs each
-# fuzz target for a short while.
+# default (Debug) build, runs the programs' main flows on a virtual desktop, makes and checks
+# the Debian package from the default build, runs every test in the AddressSanitizer build and
+# the threaded tests in the ThreadSanitizer build, and runs each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +35,7 @@ run_preset() {
 run_preset default
 echo "== desktop check (Xvfb, IceWM, real key presses and clicks)"
 scripts/desktop-check.sh build/default
+scripts/package.sh default
 run_preset asan -LE bench
 
 # ThreadSanitizer: only the executables of the tests labelled "threaded" are built and run.

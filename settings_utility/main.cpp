@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RX5Uty"));
     QApplication::setOrganizationName(QStringLiteral("ORVANE CORPORATION"));
+    // The menu entry of the installed program: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("rx5uty"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("RX-5 Settings Utility"));

@@ -8,7 +8,7 @@
 
 namespace rx5::start {
 
-// The picture across the top of the dialog, beside the program.
+// The picture across the top of the dialog; the icons lie in the same folder.
 inline constexpr std::string_view kPictureFile = "rx5start_picture.png";
 
 // The entries' icons, indexed by entry number. Empty when the list has no icons.

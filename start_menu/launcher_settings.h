@@ -6,7 +6,8 @@
 
 namespace rx5::start {
 
-// The launcher's settings file, beside the program: a disc carries its own.
+// The launcher's settings file, beside the program (a disc carries its own), else in the
+// toolkit's data folder.
 inline constexpr std::string_view kSettingsFileName = "RX5Start.ini";
 
 // The distributor's web address, key WebAddress in the group [Launcher] of `settingsFile`.

@@ -26,6 +26,8 @@ std::optional<std::uint16_t> portOption(const QCommandLineParser& parser,
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RX5XmlUpdate"));
+    // The menu entry of the installed program: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("rx5xmlupdate"));
     // The settings' place on the platform; the updater keeps none.
     QApplication::setOrganizationName(QStringLiteral("ORVANE CORPORATION"));
 
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
     options.ports = {.httpPort = *http, .ftpPort = *ftp};
     options.programFolder = QApplication::applicationDirPath();
-    options.artworkFolder = QApplication::applicationDirPath();
+    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(options.programFolder);
     rx5::xmlupdate::CRX5XmlUpdateDlg dialog(prompter, std::move(options));
     prompter.setParent(&dialog);
     dialog.exec();

@@ -1,23 +1,14 @@
 #include "xml_updater/result_texts.h"
 
 #include <array>
-#include <span>
+
+#include "common/result_text.h"
 
 namespace rx5::xmlupdate {
 
 namespace {
 
-// Each text fits the 32-byte field (with its terminating zero) that the tables were made with.
-template <typename Entry, std::size_t N>
-constexpr bool fitsTextField(const std::array<Entry, N>& table) {
-    for (const auto& entry : table) {
-        if (entry.text.size() > 31) {
-            return false;
-        }
-    }
-    return true;
-}
-
+// The updater's tables, in their order.
 constexpr std::array<HttpErrorText, 9> kHttpErrorTexts{{
     {-1, "Network Parameter Error"},
     {-2, "Socket Error"},
@@ -41,24 +32,14 @@ constexpr std::array<FtpErrorText, 6> kFtpErrorTexts{{
 }};
 static_assert(fitsTextField(kFtpErrorTexts));
 
-template <typename Entry>
-std::string_view lookUp(std::span<const Entry> table, int code) {
-    for (const auto& entry : table) {
-        if (entry.code == code) {
-            return entry.text;
-        }
-    }
-    return kReturnValueUnknown;
-}
-
 }  // namespace
 
 std::string_view httpResultText(int code) {
-    return lookUp<HttpErrorText>(kHttpErrorTexts, code);
+    return findResultText(kHttpErrorTexts, code).value_or(kReturnValueUnknown);
 }
 
 std::string_view ftpResultText(int code) {
-    return lookUp<FtpErrorText>(kFtpErrorTexts, code);
+    return findResultText(kFtpErrorTexts, code).value_or(kReturnValueUnknown);
 }
 
 }  // namespace rx5::xmlupdate

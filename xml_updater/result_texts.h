@@ -1,20 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace rx5::xmlupdate {
-
-// A library result code and the text the updater shows for it.
-struct HttpErrorText {
-    std::int32_t code;
-    std::string_view text;
-};
-
-struct FtpErrorText {
-    std::int32_t code;
-    std::string_view text;
-};
 
 // What a code missing from a table reads as.
 inline constexpr std::string_view kReturnValueUnknown = "Return Value Unknown";

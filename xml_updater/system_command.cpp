@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/device_request.h"
+
 namespace rx5::xmlupdate {
 
 namespace {
@@ -40,12 +42,7 @@ std::string commandBody(SystemCommand command, const CommandLogin& login) {
 }
 
 std::string systemRequest(std::string_view body) {
-    std::string request = "POST /system.wcr  HTTP/1.1\r\n";
-    request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    request += "Connection: Keep-Alive\r\n";
-    request += "Cache-Control: no-cache\r\n\r\n";
-    request += body;
-    return request;
+    return devicePostRequest("/system.wcr", body);
 }
 
 int ParseRetCode(std::string_view reply) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/program_files.h"
 #include "xml_updater/window_bridge.h"
 
 namespace rx5::xmlupdate {
@@ -38,6 +39,11 @@ struct CRX5XmlUpdateDlg::Run {
     WindowBridge bridge;
     UpdateProcedure procedure;
 };
+
+QString findArtworkFolder(const QString& programFolder) {
+    return QString::fromStdString(
+        findProgramFileFolder(programFolder.toStdString(), kLogoFile).string());
+}
 
 QString chooseXmlFile(QWidget* parent, const QString& startFolder) {
     QFileDialog chooser(parent, QStringLiteral("Open"), startFolder,

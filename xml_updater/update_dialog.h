@@ -19,6 +19,10 @@
 
 namespace rx5::xmlupdate {
 
+// The folder of the window's logo and icon: beside the program in the build tree, the
+// toolkit's data folder when installed.
+QString findArtworkFolder(const QString& programFolder);
+
 // The file chooser: the chosen file's full path, or an empty text when the user cancels.
 using FileChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
 

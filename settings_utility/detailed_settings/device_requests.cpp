@@ -3,15 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "common/device_request.h"
+#include "common/result_text.h"
 #include "settings_utility/detailed_settings/parameter_set.h"
 
 namespace rx5::detailed {
 namespace {
-
-struct HttpErrorText {
-    int code;
-    std::string_view text;
-};
 
 // The settings utility's table, in its order.
 constexpr std::array<HttpErrorText, 8> kHttpErrorTexts = {{
@@ -24,19 +21,10 @@ constexpr std::array<HttpErrorText, 8> kHttpErrorTexts = {{
     {-7, "Response Error"},
     {-10, "Memory Reserve Error"},
 }};
+static_assert(fitsTextField(kHttpErrorTexts));
 
 std::string getRequest(std::string_view path) {
     return "GET " + std::string(path) + " " + std::string(kGetHeaderText);
-}
-
-std::string postRequest(std::string_view path, std::string_view body) {
-    std::string request = "POST " + std::string(path) + "  HTTP/1.1\r\n";
-    request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    request += "Connection: Keep-Alive\r\n";
-    request += "Cache-Control: no-cache\r\n\r\n";
-    request += body;
-    request += "\r\n\r\n";
-    return request;
 }
 
 std::string loginPairs(std::string_view loginId, std::string_view password) {
@@ -69,20 +57,15 @@ std::string restartBody(std::string_view loginId, std::string_view password) {
 }
 
 std::string settingsRequest(std::string_view body) {
-    return postRequest("/Setting/NetSet.wcr", body);
+    return devicePostRequest("/Setting/NetSet.wcr", body) + "\r\n\r\n";
 }
 
 std::string restartRequest(std::string_view body) {
-    return postRequest("/Setting/EvReboot.wcr", body);
+    return devicePostRequest("/Setting/EvReboot.wcr", body) + "\r\n\r\n";
 }
 
 std::optional<std::string_view> httpErrorText(int code) {
-    for (const HttpErrorText& entry : kHttpErrorTexts) {
-        if (entry.code == code) {
-            return entry.text;
-        }
-    }
-    return std::nullopt;
+    return findResultText(kHttpErrorTexts, code);
 }
 
 HttpResult callDevice(const HttpCall& http, const std::string& host, std::uint16_t port,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/address_text.h"
 #include "common/cp932.h"
 
 namespace rx5::detailed {
@@ -69,22 +70,8 @@ std::optional<std::int64_t> scanDecimal(std::string_view text) {
 }
 
 std::optional<std::array<std::int64_t, 4>> scanDottedNumbers(std::string_view text) {
-    std::array<std::int64_t, 4> numbers{};
     std::size_t pos = 0;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0) {
-            if (pos >= text.size() || text[pos] != '.') {
-                return std::nullopt;
-            }
-            ++pos;
-        }
-        const auto number = scanNumberAt(text, pos);
-        if (!number) {
-            return std::nullopt;
-        }
-        numbers[i] = *number;
-    }
-    return numbers;
+    return readDottedNumbers(text, pos, scanNumberAt);
 }
 
 }  // namespace rx5::detailed

@@ -10,36 +10,27 @@ namespace {
 
 // The four decimal numbers of a dotted text. A number too long to matter is held as 256 so that
 // it fails the range test like any other number above 255.
-std::optional<std::array<std::uint32_t, 4>> readDottedNumbers(std::string_view text) {
-    std::array<std::uint32_t, 4> numbers{};
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0) {
-            if (pos >= text.size() || text[pos] != '.') {
-                return std::nullopt;
-            }
-            ++pos;
-        }
+std::optional<std::array<std::uint32_t, 4>> readAddressNumbers(std::string_view text) {
+    const auto readNumber = [](std::string_view digits, std::size_t& pos) {
         const std::size_t start = pos;
         std::uint32_t value = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        while (pos < digits.size() && digits[pos] >= '0' && digits[pos] <= '9') {
             value = std::min<std::uint32_t>(
-                value * 10 + static_cast<std::uint32_t>(text[pos] - '0'), 256);
+                value * 10 + static_cast<std::uint32_t>(digits[pos] - '0'), 256);
             ++pos;
         }
-        if (pos == start) {
-            return std::nullopt;
-        }
-        numbers[i] = value;
-    }
-    if (pos != text.size()) {
+        return pos == start ? std::nullopt : std::optional<std::uint32_t>(value);
+    };
+    std::size_t pos = 0;
+    const auto numbers = readDottedNumbers(text, pos, readNumber);
+    if (!numbers || pos != text.size()) {
         return std::nullopt;
     }
     return numbers;
 }
 
 std::optional<std::uint32_t> readAddressValue(std::string_view text) {
-    const auto numbers = readDottedNumbers(text);
+    const auto numbers = readAddressNumbers(text);
     if (!numbers) {
         return std::nullopt;
     }

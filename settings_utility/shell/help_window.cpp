@@ -1,9 +1,10 @@
 #include "settings_utility/shell/help_window.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QUrl>
+
+#include "common/program_files.h"
 
 namespace rx5::shell {
 namespace {
@@ -11,14 +12,9 @@ constexpr const char* kStartPage = "index.html";
 }
 
 QString findHelpFolder(const QString& programFolder) {
-    const QDir program(programFolder);
-    for (const QString& candidate : {program.filePath(QStringLiteral("help")),
-                                     program.filePath(QStringLiteral("../share/rx5uty/help"))}) {
-        if (QFileInfo::exists(QDir(candidate).filePath(QLatin1String(kStartPage)))) {
-            return QDir(candidate).absolutePath();
-        }
-    }
-    return {};
+    const auto startPage =
+        findProgramFile(programFolder.toStdString(), std::filesystem::path("help") / kStartPage);
+    return startPage ? QString::fromStdString(startPage->parent_path().string()) : QString();
 }
 
 HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)

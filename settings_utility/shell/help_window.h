@@ -5,8 +5,8 @@
 
 namespace rx5::shell {
 
-// The folder of the HTML help beside the program: "help" next to the executable in the build
-// tree, "../share/rx5uty/help" in an installed tree. Empty when there is none.
+// The folder of the HTML help: "help" beside the program in the build tree, "help" in the
+// toolkit's data folder in an installed tree. Empty when there is none.
 QString findHelpFolder(const QString& programFolder);
 
 // "How to Use RX-5 Settings Utility": the help pages in a window of the program.

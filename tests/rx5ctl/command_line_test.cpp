@@ -104,11 +104,15 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     }
 }
 
-TEST(CommandLine, HelpIsACommand) {
+TEST(CommandLine, HelpAndVersionAreCommands) {
     for (const char* help : {"--help", "-h", "help"}) {
         EXPECT_TRUE(std::holds_alternative<HelpCommand>(
             std::get<Command>(parseCommandLine(words({help})))));
     }
+    EXPECT_TRUE(std::holds_alternative<VersionCommand>(
+        std::get<Command>(parseCommandLine(words({"--version"})))));
+    EXPECT_TRUE(
+        std::holds_alternative<UsageError>(parseCommandLine(words({"search", "--version"}))));
 }
 
 }  // namespace
