@@ -227,6 +227,15 @@ constexpr std::array kValueOptions{
                     state.explicitDevices.push_back(std::move(*device));
                     return std::nullopt;
                 }},
+    ValueOption{"--drop-requests", "--drop-requests needs a percentage",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    const auto percent = parseCount(text, 100);
+                    if (!percent) {
+                        return "--drop-requests: not a percentage from 0 to 100: " + quoted(text);
+                    }
+                    state.options.udp.faults.dropRequestsPercent = static_cast<int>(*percent);
+                    return std::nullopt;
+                }},
     ValueOption{"--first-ip", "--first-ip needs an IPv4 address",
                 [](std::string_view text, ParseState& state) -> std::optional<std::string> {
                     const auto address = parseIpv4(text);
@@ -433,6 +442,8 @@ std::string devsimUsage() {
            "  --nonzero-byte1       byte 1 of each search reply is 0x5A\n"
            "  --silent              no reply to anything; settings are not applied\n"
            "  --busy                settings are answered 0xFE and not applied\n"
+           "  --drop-requests PERCENT  each device loses that share of the search requests,\n"
+           "                        spread evenly and the same on every run (a lossy network)\n"
            "\n"
            "  --help                show this text\n"
            "\n"

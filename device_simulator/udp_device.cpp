@@ -27,6 +27,13 @@ constexpr std::size_t kReceiveBufferSize = 65536;
 constexpr std::size_t kHostsPerBlock = 250;
 constexpr std::size_t kWideMaskEvery = 7;
 
+// Whether the request numbered `step` (counted from 0, shifted by the device's place) is lost
+// when `percent` of them are: the running share of lost requests steps up exactly there.
+bool requestLost(std::size_t step, int percent) {
+    const auto share = static_cast<std::size_t>(std::clamp(percent, 0, 100));
+    return (step + 1) * share / 100 > step * share / 100;
+}
+
 }  // namespace
 
 struct UdpDevice::Impl {
@@ -84,7 +91,7 @@ struct UdpDevice::Impl {
     }
 
     void handleSearch() {
-        m_searchRequests.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t request = m_searchRequests.fetch_add(1, std::memory_order_relaxed);
         UdpFaults burstFaults;
         std::vector<std::vector<std::uint8_t>> replies;
         {
@@ -94,9 +101,10 @@ struct UdpDevice::Impl {
                 return;
             }
             replies.reserve(m_devices.size());
-            for (const auto& device : m_devices) {
-                if (!device.away) {
-                    replies.push_back(wire::searchReply(device, burstFaults));
+            for (std::size_t i = 0; i < m_devices.size(); ++i) {
+                if (!m_devices[i].away &&
+                    !requestLost(request + i, burstFaults.dropRequestsPercent)) {
+                    replies.push_back(wire::searchReply(m_devices[i], burstFaults));
                 }
             }
         }

@@ -22,11 +22,17 @@ struct NetworkOptions {
     std::array<std::uint8_t, 4> broadcast{255, 255, 255, 255};
     std::uint16_t sendPort = 62102;
     std::uint16_t receivePort = 62100;
+    // --interface: the card the requests go out of, to its directed broadcast address; empty
+    // for the broadcast address above.
+    std::string interfaceName;
+    int repeat = 1;  // --repeat: search requests per search, spread over its first second
 };
+
+enum class ListFormat { Table, Json, Csv };
 
 struct SearchCommand {
     NetworkOptions network;
-    bool json = false;
+    ListFormat format = ListFormat::Table;
 };
 
 struct SetIpCommand {
@@ -36,13 +42,20 @@ struct SetIpCommand {
     std::array<std::uint8_t, 4> mask{};
     std::string loginId;  // UTF-8 as typed
     std::optional<std::string> passwordFile;
+    bool verify = false;  // search again and check the device's new address and mask
+    // --plan FILE: rows MAC,IP,MASK applied in turn instead of --mac, --ip and --mask.
+    std::optional<std::string> planFile;
+};
+
+struct InterfacesCommand {
+    bool json = false;
 };
 
 struct HelpCommand {};
 struct VersionCommand {};
 
-using Command =
-    std::variant<HelpCommand, VersionCommand, SearchCommand, SetIpCommand, XmlUpdateCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, SearchCommand, SetIpCommand,
+                             InterfacesCommand, XmlUpdateCommand>;
 
 struct UsageError {
     std::string message;

@@ -58,6 +58,11 @@ int main(int argc, char** argv) {
     if (const auto* search = std::get_if<rx5::ctl::SearchCommand>(&command)) {
         return rx5::ctl::runSearch(*search, std::cout, std::cerr);
     }
+    if (const auto* interfaces = std::get_if<rx5::ctl::InterfacesCommand>(&command)) {
+        rx5::ctl::printInterfaces(rx5::discovery::systemNetworkCards(), interfaces->json,
+                                  std::cout);
+        return rx5::ctl::kExitSuccess;
+    }
     if (const auto* xmlUpdate = std::get_if<rx5::ctl::XmlUpdateCommand>(&command)) {
         return rx5::ctl::runXmlUpdate(*xmlUpdate, std::cout, std::cerr);
     }

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "common/address_text.h"
+#include "rx5ctl/batch_files.h"
 #include "rx5ctl/command_line.h"
 #include "rx5ctl/json_text.h"
 #include "rx5ctl/password_source.h"
+#include "rx5ctl/text_table.h"
 #include "settings_utility/detailed_settings/editor_controller.h"
 #include "settings_utility/detailed_settings/field_edits.h"
 #include "settings_utility/detailed_settings/field_text.h"
@@ -26,14 +28,17 @@ const char* const kSettingsUsageText =
     "Detailed settings over HTTP:\n"
     "       rx5ctl get --host H [--domain] [--port N] [--login-id ID] [--password-file FILE]\n"
     "                  [--comm-time S] [--history] [--json]\n"
-    "       rx5ctl put --host H ... [--set KEY=VALUE]... [--set-file KEY=FILE]... [--yes]\n"
-    "                  [--restart | --no-restart] [--history]\n"
+    "       rx5ctl put (--host H | --hosts FILE) ... [--set KEY=VALUE]... [--set-file "
+    "KEY=FILE]...\n"
+    "                  [--yes] [--restart | --no-restart] [--history]\n"
     "       rx5ctl restart --host H ...\n"
     "\n"
     "get      reads a device's detailed settings and lists them (Label<TAB>value), or prints\n"
     "         them as JSON; keeps them in Setting.txt like RX5Uty.\n"
     "put      sends the settings of Setting.txt with the --set edits, after RX5Uty's checks;\n"
-    "         --restart then restarts the device's communication function.\n"
+    "         --restart then restarts the device's communication function. With --hosts FILE\n"
+    "         (one host a line, # starts a comment) each host is read, then sent the same\n"
+    "         edits, and a summary follows.\n"
     "restart  restarts the device's communication function.\n"
     "\n"
     "--host H         an IPv4 address, or a host name with --domain\n"
@@ -150,6 +155,7 @@ public:
 
     PromptAnswer show(const std::string& text, PromptIcon, PromptButtons buttons) override {
         m_err << text << std::endl;
+        m_lastText = text;
         switch (buttons) {
             case PromptButtons::Ok:
                 return PromptAnswer::Ok;
@@ -160,6 +166,9 @@ public:
         }
         return PromptAnswer::Cancel;
     }
+
+    // The text shown last, for a summary of what went wrong.
+    const std::string& lastText() const { return m_lastText; }
 
 private:
     bool askTerminal() {
@@ -176,6 +185,7 @@ private:
     PromptAnswer m_restartAnswer;
     bool m_yes;
     std::istream* m_terminal;
+    std::string m_lastText;
 };
 
 // The page as a command line has it: the fields come from the options; the list is kept.
@@ -273,22 +283,36 @@ void printRows(const std::vector<SettingsRow>& rows, bool json, std::ostream& ou
     out << "]\n";
 }
 
-int runGet(const GetCommand& command, const std::string& password,
-           const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
-    auto prompter = std::make_shared<ConsolePrompter>(err, PromptAnswer::No, false, nullptr);
+// Reads the device's settings as the page does, keeping them in Setting.txt; the rows, or
+// nothing when the read failed (reported through the prompter).
+std::optional<std::vector<SettingsRow>> readSettings(const RecipientOptions& recipient,
+                                                     const std::string& password, bool history,
+                                                     const SettingsEnvironment& environment,
+                                                     std::shared_ptr<Prompter> prompter) {
     detailed::DetailedSession session(
-        servicesOf(command.recipient, command.history, environment, prompter));
-    ConsolePage view(connectionFieldsOf(command.recipient, password));
+        servicesOf(recipient, history, environment, std::move(prompter)));
+    ConsolePage view(connectionFieldsOf(recipient, password));
     RetrievalController page(session, view);
-    page.domainChosen(command.recipient.domain);
+    page.domainChosen(recipient.domain);
     page.getSettings();
     for (int tick = 0; tick < kMaxTicks && page.reading(); ++tick) {
         page.timerTick();
     }
     if (page.lastOutcome() != detailed::kReceptionReceived) {
+        return std::nullopt;
+    }
+    return page.rows();
+}
+
+int runGet(const GetCommand& command, const std::string& password,
+           const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
+    auto prompter = std::make_shared<ConsolePrompter>(err, PromptAnswer::No, false, nullptr);
+    const auto rows =
+        readSettings(command.recipient, password, command.history, environment, prompter);
+    if (!rows) {
         return kExitFailure;
     }
-    printRows(page.rows(), command.json, out);
+    printRows(*rows, command.json, out);
     return kExitSuccess;
 }
 
@@ -300,10 +324,12 @@ int runEditor(EditorController& editor, std::int32_t wanted) {
     return editor.lastOutcome() == wanted ? kExitSuccess : kExitFailure;
 }
 
-int runPut(const PutCommand& command, const std::string& password,
-           const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
-    // The edits are checked against the fields before anything else: a bad one is a usage error.
-    std::vector<std::pair<std::string, std::string>> edits;
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+// The edits with the values of --set-file read, each checked against its field before anything
+// is sent; nothing when one cannot be used (reported).
+std::optional<Edits> checkedEdits(const PutCommand& command, std::ostream& err) {
+    Edits edits;
     EditorFields scratch;
     for (const PutCommand::Edit& edit : command.edits) {
         std::string value = edit.value;
@@ -312,42 +338,116 @@ int runPut(const PutCommand& command, const std::string& password,
             if (!line) {
                 err << "rx5ctl: cannot read '" << edit.value << "' for --set-file " << edit.key
                     << '\n';
-                return kExitUsage;
+                return std::nullopt;
             }
             value = *line;
         }
         if (auto problem = detailed::editField(scratch, edit.key, value)) {
             err << "rx5ctl: " << *problem << '\n';
-            return kExitUsage;
+            return std::nullopt;
         }
         edits.emplace_back(edit.key, std::move(value));
     }
+    return edits;
+}
 
+std::shared_ptr<ConsolePrompter> putPrompter(const PutCommand& command,
+                                             const SettingsEnvironment& environment,
+                                             std::ostream& err) {
+    return std::make_shared<ConsolePrompter>(err,
+                                             command.restart ? PromptAnswer::Yes : PromptAnswer::No,
+                                             command.yes, environment.terminal);
+}
+
+// Sends the settings of Setting.txt with `edits` typed into the editor's fields, with the
+// editor's checks, and restarts the device when the command says so.
+int sendEdits(const PutCommand& command, const RecipientOptions& recipient, const Edits& edits,
+              const std::string& password, const SettingsEnvironment& environment,
+              std::shared_ptr<ConsolePrompter> prompter, std::ostream& out, std::ostream& err) {
     const std::filesystem::path folder = environment.dataFolder;
     const auto reception = detailed::readFileBytes(folder / detailed::kReceptionFileName);
     if (!reception) {
-        err << detailed::text::kReceptionFileError << std::endl;
+        prompter->show(std::string(detailed::text::kReceptionFileError), PromptIcon::Warning,
+                       PromptButtons::Ok);
         return kExitFailure;
     }
-    auto prompter = std::make_shared<ConsolePrompter>(
-        err, command.restart ? PromptAnswer::Yes : PromptAnswer::No, command.yes,
-        environment.terminal);
     detailed::DetailedSession session(
-        servicesOf(command.recipient, command.history, environment, prompter));
+        servicesOf(recipient, command.history, environment, std::move(prompter)));
     ConsoleEditor view({}, out, err);
     EditorController editor(session, view,
                             detailed::valuesOfRows(detailed::settingsRowsOf(*reception)),
                             detailed::localIpv4Addresses);
     EditorFields& fields = view.editableFields();
     fields = editor.openingFields();
-    fields.recipient = connectionFieldsOf(command.recipient, password);
+    fields.recipient = connectionFieldsOf(recipient, password);
     for (const auto& [key, value] : edits) {
         detailed::editField(fields, key, value);
     }
-    editor.domainChosen(command.recipient.domain);
+    editor.domainChosen(recipient.domain);
     editor.sendSettings();
     return runEditor(
         editor, command.restart ? detailed::kExchangeRestartSent : detailed::kExchangeSettingsSent);
+}
+
+int runPut(const PutCommand& command, const std::string& password,
+           const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
+    // The edits are checked against the fields before anything else: a bad one is a usage error.
+    const auto edits = checkedEdits(command, err);
+    if (!edits) {
+        return kExitUsage;
+    }
+    return sendEdits(command, command.recipient, *edits, password, environment,
+                     putPrompter(command, environment, err), out, err);
+}
+
+// put --hosts: each host read, then sent the same edits; what went on goes to `err`, the
+// summary to `out`.
+int runPutHosts(const PutCommand& command, const std::string& password,
+                const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
+    const auto edits = checkedEdits(command, err);
+    if (!edits) {
+        return kExitUsage;
+    }
+    const auto list = readWholeFile(*command.hostsFile);
+    if (!list) {
+        err << "rx5ctl: cannot read the host list '" << *command.hostsFile << "'\n";
+        return kExitUsage;
+    }
+    const std::vector<HostRow> hosts = parseHostList(*list, command.recipient.domain);
+    if (hosts.empty()) {
+        err << "rx5ctl: the host list '" << *command.hostsFile << "' has no hosts\n";
+        return kExitFailure;
+    }
+    std::vector<std::vector<std::string>> summary{{"Line", "Host", "Result"}};
+    int done = 0;
+    for (const HostRow& host : hosts) {
+        const std::string line = std::to_string(host.line);
+        if (!host.problem.empty()) {
+            err << "line " << host.line << ": nothing sent: " << host.problem << '\n';
+            summary.push_back({line, "", "not sent: " + host.problem});
+            continue;
+        }
+        err << "line " << host.line << ": " << host.host << '\n';
+        RecipientOptions recipient = command.recipient;
+        recipient.host = host.host;
+        auto prompter = putPrompter(command, environment, err);
+        if (!readSettings(recipient, password, command.history, environment, prompter)) {
+            summary.push_back({line, host.host, "read failed: " + prompter->lastText()});
+            continue;
+        }
+        if (sendEdits(command, recipient, *edits, password, environment, prompter, err, err) !=
+            kExitSuccess) {
+            summary.push_back({line, host.host, "send failed: " + prompter->lastText()});
+            continue;
+        }
+        ++done;
+        summary.push_back(
+            {line, host.host,
+             command.restart ? "Transfer Complete (restart sent)" : "Transfer Complete"});
+    }
+    printColumns(summary, out);
+    out << done << " of " << hosts.size() << (hosts.size() == 1 ? " host" : " hosts") << " done.\n";
+    return done == static_cast<int>(hosts.size()) ? kExitSuccess : kExitFailure;
 }
 
 int runRestart(const RestartCommand& command, const std::string& password,
@@ -392,11 +492,19 @@ std::variant<SettingsCommand, std::string> parseSettingsCommand(
         flags["--restart"] = &put.restart;
         flags["--no-restart"] = &noRestart;
         flags["--history"] = &put.history;
+        handlers["--hosts"] = [&put](const std::string& value) -> std::optional<std::string> {
+            put.hostsFile = value;
+            return std::nullopt;
+        };
     }
     if (auto problem = parseOptions(arguments, handlers, flags)) {
         return *problem;
     }
-    if (auto problem = checkRecipientOptions(verb, recipient)) {
+    if (put.hostsFile) {
+        if (!recipient.host.empty()) {
+            return std::string("--host and --hosts exclude each other");
+        }
+    } else if (auto problem = checkRecipientOptions(verb, recipient)) {
         return *problem;
     }
     if (put.restart && noRestart) {
@@ -426,7 +534,8 @@ int runSettingsCommand(const SettingsCommand& command, const SettingsEnvironment
         return runGet(*get, password, environment, out, err);
     }
     if (const auto* put = std::get_if<PutCommand>(&command)) {
-        return runPut(*put, password, environment, out, err);
+        return put->hostsFile ? runPutHosts(*put, password, environment, out, err)
+                              : runPut(*put, password, environment, out, err);
     }
     return runRestart(std::get<RestartCommand>(command), password, environment, out, err);
 }

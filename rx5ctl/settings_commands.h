@@ -42,6 +42,9 @@ struct PutCommand {
     bool yes = false;      // answers OK to the IP Block question
     bool restart = false;  // answers Yes to the restart question
     bool history = false;
+    // --hosts FILE: the same edits to each host listed (one a line, '#' comments), each read
+    // first, instead of --host.
+    std::optional<std::string> hostsFile;
 };
 
 struct RestartCommand {

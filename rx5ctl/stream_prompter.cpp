@@ -4,6 +4,7 @@ namespace rx5::ctl {
 
 PromptAnswer StreamPrompter::show(const std::string& text, PromptIcon icon, PromptButtons buttons) {
     m_stream << text << std::endl;
+    m_lastText = text;
     if (icon == PromptIcon::Warning) {
         m_warned = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "common/prompter.h"
 
@@ -14,10 +15,13 @@ public:
 
     PromptAnswer show(const std::string& text, PromptIcon icon, PromptButtons buttons) override;
     bool warned() const { return m_warned; }
+    // The text shown last, for a summary of what went wrong.
+    const std::string& lastText() const { return m_lastText; }
 
 private:
     std::ostream& m_stream;
     bool m_warned = false;
+    std::string m_lastText;
 };
 
 }  // namespace rx5::ctl

@@ -289,8 +289,25 @@ rx5uty_flows() {
     press ctrl+a
     type_keys "$(free_udp_port)"
 
+    if [[ "$scale" == 1 ]]; then
+        # Menu > Search Network > the loopback card (the first after "All networks"), kept in the
+        # preferences; the searches that follow go out of it.
+        press alt+m
+        press Up Up Right
+        press Down Return
+        [[ "$(stored searchNetwork)" == lo ]] || fail "Search Network did not keep the loopback card"
+        step "  Search Network: lo"
+    fi
     search
     window_shot "$main" "rx5uty-$scale-search"
+    if [[ "$scale" == 1 ]]; then
+        # Ctrl+C on the list copies the selected row as tab-separated text.
+        click_at "$main" "${result_first_row[@]}"
+        press ctrl+c
+        [[ "$(xclip -o -selection clipboard 2>/dev/null)" == $'10.0.0.1\t255.255.255.0\t00-80-92-00-00-01' ]] ||
+            fail "Ctrl+C on the list copied \"$(xclip -o -selection clipboard 2>/dev/null)\""
+        step "  Ctrl+C copied the selected row"
+    fi
 
     # Whole dotted addresses typed over the selected one, with the dialog's checks (all of them
     # at scale 1, one of each message at 1.5).

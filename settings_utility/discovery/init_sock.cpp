@@ -12,6 +12,15 @@ bool CInitSock::open(quint16 port) {
     return bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
+std::optional<std::string> CInitSock::bindToCard(const std::string& cardName) {
+    if (::setsockopt(static_cast<int>(socketDescriptor()), SOL_SOCKET, SO_BINDTODEVICE,
+                     cardName.c_str(), static_cast<socklen_t>(cardName.size())) == 0) {
+        return std::nullopt;
+    }
+    char buffer[512];
+    return std::string(strerror_r(errno, buffer, sizeof buffer));
+}
+
 bool CInitSock::permitBroadcast() {
     const int enable = 1;
     const int result = ::setsockopt(static_cast<int>(socketDescriptor()), SOL_SOCKET, SO_BROADCAST,

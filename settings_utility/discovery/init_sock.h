@@ -4,6 +4,7 @@
 #include <QUdpSocket>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,10 @@ public:
     // Binds to any local address at `port` without sharing it, so a port that another program
     // (or an earlier exchange) holds fails here.
     bool open(quint16 port);
+
+    // Sends out of the card named `cardName` only and takes only what arrives on it. The
+    // system's text for the failure, or nothing.
+    std::optional<std::string> bindToCard(const std::string& cardName);
 
     // Sets the broadcast option to 1. False only for a real failure, not for would-block.
     bool permitBroadcast();

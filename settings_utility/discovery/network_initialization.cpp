@@ -2,6 +2,7 @@
 
 #include "common/cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
@@ -18,6 +19,20 @@ std::string findCommandError(const CInitSock::SendResult& result) {
     return text;
 }
 
+std::string noCardText(const std::string& name) {
+    return "No network card \"" + name + "\" is up with an IPv4 address.";
+}
+
+std::string cardUnusableText(const std::string& name, const std::string& reason) {
+    return "The network card \"" + name + "\" cannot be used: " + reason;
+}
+
+QHostAddress hostAddress(const Ipv4Bytes& bytes) {
+    return QHostAddress(static_cast<quint32>(bytes[0]) << 24 |
+                        static_cast<quint32>(bytes[1]) << 16 | static_cast<quint32>(bytes[2]) << 8 |
+                        bytes[3]);
+}
+
 }  // namespace
 
 NetworkInitialization::NetworkInitialization(Prompter& prompter, Options options, QObject* parent)
@@ -28,6 +43,9 @@ NetworkInitialization::NetworkInitialization(Prompter& prompter, Options options
     m_settingTimer.setSingleShot(true);
     m_settingTimer.setInterval(m_options.settingReplyWait);
     connect(&m_settingTimer, &QTimer::timeout, this, &NetworkInitialization::giveUpSetting);
+    m_options.searchRequests = std::clamp(m_options.searchRequests, 1, kMaxSearchRequests);
+    m_repeatTimer.setInterval(kSearchRequestSpread / m_options.searchRequests);
+    connect(&m_repeatTimer, &QTimer::timeout, this, &NetworkInitialization::repeatSearchRequest);
 }
 
 NetworkInitialization::~NetworkInitialization() = default;
@@ -43,22 +61,70 @@ void NetworkInitialization::startSearch() {
     }
     m_table.clear();
     const SearchRequest request = searchRequest();
-    const auto sent = m_socket->sendTo(request, m_options.broadcastAddress, m_sendPort);
+    const auto sent = sendToDestinations(request);
     if (sent.bytesSent != static_cast<long long>(request.size())) {
         m_prompter.show(findCommandError(sent), PromptIcon::Warning);
         releaseSocket();
         m_mode = SearchMode::Idle;
         return;
     }
+    m_requestsSent = 1;
+    if (m_options.searchRequests > 1) {
+        m_repeatTimer.start();
+    }
     m_searchTimer.start();
     m_resultList.clear();
     emit searchStarted();
+}
+
+void NetworkInitialization::repeatSearchRequest() {
+    // An empty reply closed the socket: this search receives nothing more.
+    if (!m_socket) {
+        m_repeatTimer.stop();
+        return;
+    }
+    // A repeat that does not leave is what a lossy network does to it anyway; the first
+    // request was sent whole, or the search would not run.
+    sendToDestinations(searchRequest());
+    if (++m_requestsSent >= m_options.searchRequests) {
+        m_repeatTimer.stop();
+    }
+}
+
+CInitSock::SendResult NetworkInitialization::sendToDestinations(
+    std::span<const std::uint8_t> datagram) {
+    CInitSock::SendResult result;
+    for (const QHostAddress& destination : m_destinations) {
+        result = m_socket->sendTo(datagram, destination, m_sendPort);
+        if (result.bytesSent != static_cast<long long>(datagram.size())) {
+            break;
+        }
+    }
+    return result;
 }
 
 bool NetworkInitialization::openSocket() {
     // A setting exchange whose device never answered still holds the receive port; a new
     // exchange takes its place rather than failing to bind.
     releaseSocket();
+    // The chosen card is looked up anew each time: its addresses may have changed since.
+    m_destinations = {m_options.broadcastAddress};
+    if (!m_searchNetwork.empty()) {
+        const std::vector<NetworkCard> cards = m_options.networkCards();
+        const NetworkCard* card = findCard(cards, m_searchNetwork);
+        if (card == nullptr || card->addresses.empty()) {
+            m_prompter.show(noCardText(m_searchNetwork), PromptIcon::Warning);
+            return false;
+        }
+        m_destinations.clear();
+        for (const CardAddress& address : card->addresses) {
+            const QHostAddress broadcast = hostAddress(address.broadcast);
+            if (std::find(m_destinations.begin(), m_destinations.end(), broadcast) ==
+                m_destinations.end()) {
+                m_destinations.push_back(broadcast);
+            }
+        }
+    }
     std::unique_ptr<CInitSock> socket(new (std::nothrow) CInitSock);
     if (!socket) {
         m_prompter.show("Sock Alloc Err!!", PromptIcon::Warning);
@@ -68,6 +134,13 @@ bool NetworkInitialization::openSocket() {
         socket.reset();
         m_prompter.show("Create Err!!", PromptIcon::Warning);
         return false;
+    }
+    if (!m_searchNetwork.empty()) {
+        if (const auto failure = socket->bindToCard(m_searchNetwork)) {
+            socket.reset();
+            m_prompter.show(cardUnusableText(m_searchNetwork, *failure), PromptIcon::Warning);
+            return false;
+        }
     }
     if (!socket->permitBroadcast()) {
         socket.reset();
@@ -142,6 +215,7 @@ void NetworkInitialization::receiveSearchReply() {
 void NetworkInitialization::finishSearch() {
     releaseSocket();
     m_searchTimer.stop();
+    m_repeatTimer.stop();
     m_mode = SearchMode::Idle;
     m_table.sortByKey();
     m_resultList.clear();
@@ -190,7 +264,7 @@ SettingStart NetworkInitialization::startSetting() {
         return SettingStart::Failed;
     }
     const SettingDatagram datagram = settingDatagram(m_table.selected(), m_login);
-    const auto sent = m_socket->sendTo(datagram, m_options.broadcastAddress, m_sendPort);
+    const auto sent = sendToDestinations(datagram);
     if (sent.bytesSent != static_cast<long long>(datagram.size())) {
         m_prompter.show(findCommandError(sent), PromptIcon::Warning);
         releaseSocket();

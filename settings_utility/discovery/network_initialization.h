@@ -14,6 +14,7 @@
 #include "settings_utility/discovery/datagrams.h"
 #include "settings_utility/discovery/device_table.h"
 #include "settings_utility/discovery/init_sock.h"
+#include "settings_utility/discovery/network_cards.h"
 #include "settings_utility/discovery/result_list_model.h"
 
 namespace rx5::discovery {
@@ -41,6 +42,10 @@ enum class SettingStart {
 };
 
 inline constexpr std::chrono::milliseconds kSearchDuration{5000};
+// A search may send its request more than once, spread over its first second, so that one lost
+// datagram does not lose a device; repeated replies are dropped as usual.
+inline constexpr int kMaxSearchRequests = 10;
+inline constexpr std::chrono::milliseconds kSearchRequestSpread{1000};
 // How long a setting waits for the device's answer before the user is told it did not come.
 inline constexpr std::chrono::seconds kSettingReplyWait{10};
 
@@ -56,6 +61,10 @@ public:
         QHostAddress broadcastAddress{QHostAddress::Broadcast};
         std::chrono::milliseconds searchDuration = kSearchDuration;
         std::chrono::milliseconds settingReplyWait = kSettingReplyWait;
+        // How many search requests each search sends (1 to kMaxSearchRequests).
+        int searchRequests = 1;
+        // The cards a search can be sent out of.
+        NetworkCardSource networkCards = systemNetworkCards;
     };
 
     NetworkInitialization(Prompter& prompter, Options options, QObject* parent = nullptr);
@@ -65,6 +74,13 @@ public:
     std::uint16_t receivePort() const { return m_receivePort; }
     void setSendPort(std::uint16_t port) { m_sendPort = port; }
     void setReceivePort(std::uint16_t port) { m_receivePort = port; }
+
+    // The card the search and the setting go out of, to its directed broadcast address; empty
+    // for all networks (the broadcast address of the options, from no card in particular).
+    // Takes effect at the next search or setting.
+    void setSearchNetwork(std::string cardName) { m_searchNetwork = std::move(cardName); }
+    const std::string& searchNetwork() const { return m_searchNetwork; }
+    std::vector<NetworkCard> networkCards() const { return m_options.networkCards(); }
 
     SearchMode mode() const { return m_mode; }
     const DeviceTable& table() const { return m_table; }
@@ -104,7 +120,13 @@ private:
     void receiveSettingReply();
     void finishSearch();
     void giveUpSetting();
+    void repeatSearchRequest();
+    // Opens the socket for an exchange, on the chosen card when there is one, and finds where
+    // its datagrams go. False when that failed (reported).
     bool openSocket();
+    // Sends `datagram` to every destination of the exchange; the result of the first send that
+    // was not whole, else of the last one.
+    CInitSock::SendResult sendToDestinations(std::span<const std::uint8_t> datagram);
     // Closes the page's socket; with `expected`, only if it is still that socket.
     void releaseSocket(const CInitSock* expected = nullptr);
 
@@ -119,6 +141,10 @@ private:
     bool m_resultShown = false;
     QTimer m_searchTimer;   // timer 1001: the end of the search
     QTimer m_settingTimer;  // the end of the wait for a setting's reply
+    QTimer m_repeatTimer;   // the search's further requests
+    int m_requestsSent = 0;
+    std::string m_searchNetwork;
+    std::vector<QHostAddress> m_destinations;  // of the exchange under way
 
     std::unique_ptr<CInitSock> m_socket;
     // A socket released while its own receive handler is still running (a message box keeps

@@ -1,6 +1,20 @@
 #include "settings_utility/discovery/result_list_model.h"
 
 namespace rx5::discovery {
+namespace {
+
+constexpr const char* kTitles[ResultListModel::ColumnCount] = {"IP Address", "Subnet Mask",
+                                                               "MAC Address"};
+
+template <typename Cells>
+void appendLine(std::string& text, const Cells& cells, char separator) {
+    for (std::size_t column = 0; column < std::size(cells); ++column) {
+        text += cells[column];
+        text += column + 1 < std::size(cells) ? separator : '\n';
+    }
+}
+
+}  // namespace
 
 int ResultListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -18,12 +32,33 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kTitles[ColumnCount] = {"IP Address", "Subnet Mask", "MAC Address"};
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
         section >= ColumnCount) {
         return {};
     }
     return QString::fromLatin1(kTitles[section]);
+}
+
+std::string ResultListModel::rowsText(const std::vector<int>& rows, char separator) const {
+    std::string text;
+    for (const int index : rows) {
+        appendLine(text, row(index), separator);
+    }
+    return text;
+}
+
+std::string ResultListModel::allRowsText(char separator) const {
+    std::string text;
+    for (const Row& cells : m_rows) {
+        appendLine(text, cells, separator);
+    }
+    return text;
+}
+
+std::string ResultListModel::headingText(char separator) {
+    std::string text;
+    appendLine(text, kTitles, separator);
+    return text;
 }
 
 void ResultListModel::insertAtTop(const DeviceInfo& device) {

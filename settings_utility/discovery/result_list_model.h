@@ -28,6 +28,12 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     const Row& row(int index) const { return m_rows.at(static_cast<std::size_t>(index)); }
+    // The rows numbered in `rows` as text lines, their columns joined by `separator`: what a
+    // spreadsheet or a script reads (tab-separated for the clipboard, commas for CSV).
+    std::string rowsText(const std::vector<int>& rows, char separator) const;
+    std::string allRowsText(char separator) const;
+    // The column titles as such a line.
+    static std::string headingText(char separator);
     void insertAtTop(const DeviceInfo& device);
     void clear();
 

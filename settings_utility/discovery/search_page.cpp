@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common/ui/dialog_scale.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
@@ -170,6 +173,20 @@ void CRX5Init::paintEvent(QPaintEvent* event) {
     painter.drawPixmap(picturePosition(), m_picture);
 }
 
+void CRX5Init::copyResultRows() {
+    const ResultListModel& list = m_network.resultList();
+    if (list.rowCount() == 0) {
+        return;  // nothing to copy: the clipboard keeps what it holds
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_resultView->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    const std::string text = rows.empty() ? list.allRowsText('\t') : list.rowsText(rows, '\t');
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
 bool CRX5Init::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_resultView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         changeSettingsByDoubleClick();
@@ -187,6 +204,11 @@ bool CRX5Init::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         if (m_keys.keyDown(keyOf(key))) {
             togglePortFields();
+        }
+        // The list's own copy would take the current cell only.
+        if (widget == m_resultView && key->matches(QKeySequence::Copy)) {
+            copyResultRows();
+            return true;
         }
     } else if (!key->isAutoRepeat()) {
         m_keys.keyUp(keyOf(key));

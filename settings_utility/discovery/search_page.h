@@ -53,6 +53,7 @@ private:
     void onSearchStarted();
     void onSearchFinished();
     void togglePortFields();
+    void copyResultRows();
 
     Prompter& m_prompter;
     NetworkInitialization m_network;

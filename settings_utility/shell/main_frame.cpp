@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+#include "common/address_text.h"
 #include "common/ui/frame_hints.h"
 #include "settings_utility/detailed_settings/local_addresses.h"
 #include "settings_utility/shell/about_dialog.h"
@@ -33,6 +34,7 @@ CMainFrame::CMainFrame(Context context)
                                 std::move(context.adapters), detailedContext(context.http));
     m_view = new CRX5UtyView(sheet, this);
     setCentralWidget(m_view);
+    searchPage()->network().setSearchNetwork(m_preferences.storedSearchNetwork().toStdString());
     buildMenus();
     connect(this, &CMainFrame::loginHistoryChanged, detailedPage(),
             &detailed::CRX5Dset::loginHistorySettingChanged);
@@ -53,6 +55,7 @@ void CMainFrame::buildMenus() {
         m_timeActions[level] = times->addAction(QString::fromLatin1(labels[level]), this,
                                                 [this, seconds] { setCommunicationTime(seconds); });
     }
+    m_searchNetworkMenu = menu->addMenu(QStringLiteral("Search Network"));
     menu->addSeparator();
     menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 
@@ -72,6 +75,46 @@ void CMainFrame::buildMenus() {
     }
     connect(history, &QMenu::aboutToShow, this, &CMainFrame::updateMenuMarks);
     connect(times, &QMenu::aboutToShow, this, &CMainFrame::updateMenuMarks);
+    // Cards come and go (a VPN, a cable): the list is made anew each time it opens.
+    connect(m_searchNetworkMenu, &QMenu::aboutToShow, this, &CMainFrame::updateSearchNetworkMenu);
+    updateSearchNetworkMenu();
+}
+
+void CMainFrame::updateSearchNetworkMenu() {
+    m_searchNetworkMenu->clear();
+    const discovery::NetworkInitialization& network = searchPage()->network();
+    const std::string chosen = network.searchNetwork();
+    const auto addChoice = [this, &chosen](const QString& label, const std::string& cardName) {
+        QAction* action = m_searchNetworkMenu->addAction(
+            label, this, [this, cardName] { setSearchNetwork(cardName); });
+        action->setCheckable(true);
+        action->setChecked(cardName == chosen);
+    };
+    addChoice(QStringLiteral("All networks"), {});
+    bool chosenListed = chosen.empty();
+    for (const discovery::NetworkCard& card : network.networkCards()) {
+        if (card.addresses.empty()) {
+            continue;
+        }
+        QStringList addresses;
+        for (const discovery::CardAddress& address : card.addresses) {
+            addresses.append(QString::fromStdString(formatIpv4(address.ip)));
+        }
+        addChoice(QString::fromStdString(card.name) + QStringLiteral(" (") +
+                      addresses.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                  card.name);
+        chosenListed = chosenListed || card.name == chosen;
+    }
+    // A card chosen earlier and not up now stays the choice, shown by its name: the search
+    // says that it is missing, and the user picks another.
+    if (!chosenListed) {
+        addChoice(QString::fromStdString(chosen), chosen);
+    }
+}
+
+void CMainFrame::setSearchNetwork(const std::string& cardName) {
+    searchPage()->network().setSearchNetwork(cardName);
+    m_preferences.storeSearchNetwork(QString::fromStdString(cardName));
 }
 
 void CMainFrame::updateMenuMarks() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "common/prompter.h"
 #include "settings_utility/shell/help_window.h"
@@ -42,12 +43,15 @@ public:
     QAction* loginHistoryOff() const { return m_historyOff; }
     QAction* clearLoginHistoryAction() const { return m_clearHistory; }
     const std::array<QAction*, 5>& communicationTimeActions() const { return m_timeActions; }
+    QMenu* searchNetworkMenu() const { return m_searchNetworkMenu; }
     QAction* helpAction() const { return m_help; }
     QAction* aboutAction() const { return m_about; }
     HelpWindow* helpWindow() const { return m_helpWindow; }
 
     // Sets the check marks as the menus show them (and the login history flag with them).
     void updateMenuMarks();
+    // Lists "All networks" and the cards up with an IPv4 address now, the choice marked.
+    void updateSearchNetworkMenu();
 
     // Places the window before it is first shown: the stored corner, or (0, 0).
     void setVisible(bool visible) override;
@@ -63,6 +67,7 @@ private:
     void buildMenus();
     void setLoginHistory(bool on);
     void setCommunicationTime(int seconds);
+    void setSearchNetwork(const std::string& cardName);
     void showHelp();
     void showHelpTopic(const QString& topic);
     detailed::PageContext detailedContext(detailed::HttpCall http);
@@ -82,6 +87,7 @@ private:
     QAction* m_historyOff = nullptr;
     QAction* m_clearHistory = nullptr;
     std::array<QAction*, 5> m_timeActions{};
+    QMenu* m_searchNetworkMenu = nullptr;
     QAction* m_help = nullptr;
     QAction* m_about = nullptr;
     QPointer<HelpWindow> m_helpWindow;

@@ -3,7 +3,8 @@
 namespace rx5::shell {
 namespace {
 constexpr const char* kSection = "MainFrame/";
-}
+constexpr const char* kSearchNetwork = "searchNetwork";
+}  // namespace
 
 LoginHistoryMarks loginHistoryMarks(int storedHist) {
     LoginHistoryMarks marks;
@@ -62,6 +63,15 @@ void Preferences::storeWindowRect(int left, int top, int right, int bottom) {
     write("top", top);
     write("right", right);
     write("bottom", bottom);
+}
+
+QString Preferences::storedSearchNetwork() {
+    return m_store.value(QLatin1String(kSection) + QLatin1String(kSearchNetwork)).toString();
+}
+
+void Preferences::storeSearchNetwork(const QString& cardName) {
+    m_store.setValue(QLatin1String(kSection) + QLatin1String(kSearchNetwork), cardName);
+    m_store.sync();
 }
 
 }  // namespace rx5::shell

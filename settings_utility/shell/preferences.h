@@ -24,7 +24,7 @@ struct LoginHistoryMarks {
 LoginHistoryMarks loginHistoryMarks(int storedHist);
 
 // The program's stored preferences: section "MainFrame" of the per-user store
-// "ORVANE CORPORATION" / "RX5Uty", every value a 32-bit integer.
+// "ORVANE CORPORATION" / "RX5Uty", every value a 32-bit integer but the search network's name.
 class Preferences final {
 public:
     explicit Preferences(QSettings& store) : m_store(store) {}
@@ -41,6 +41,9 @@ public:
     int storedLeft();
     int storedTop();
     void storeWindowRect(int left, int top, int right, int bottom);
+    // The card searches go out of ("searchNetwork", a text); empty for all networks.
+    QString storedSearchNetwork();
+    void storeSearchNetwork(const QString& cardName);
 
 private:
     int read(const char* name, int fallback);

@@ -31,6 +31,9 @@ std::string faultText(const UdpFaults& f) {
     add(f.nonZeroByte1, "nonZeroByte1");
     add(f.silent, "silent");
     add(f.busy, "busy");
+    if (f.dropRequestsPercent != 0) {
+        text += (text.empty() ? "drop" : ",drop") + std::to_string(f.dropRequestsPercent);
+    }
     return text;
 }
 
@@ -102,6 +105,11 @@ std::vector<GoodCase> goodCases() {
          .faults = "duplicateReplies,wrongHeader,emptyDatagram,shortReply,longReply,"
                    "nonZeroByte1,silent,busy"});
     cases.push_back({.name = "oneFault", .args = {"--busy"}, .faults = "busy"});
+    cases.push_back({.name = "dropRequests",
+                     .args = {"--drop-requests", "50", "--busy"},
+                     .faults = "busy,drop50"});
+    cases.push_back(
+        {.name = "dropAllRequests", .args = {"--drop-requests=100"}, .faults = "drop100"});
     cases.push_back({.name = "durationWhole", .args = {"--duration", "5"}, .durationMs = 5000});
     cases.push_back({.name = "durationFraction", .args = {"--duration=0.25"}, .durationMs = 250});
     cases.push_back({.name = "help", .args = {"--help"}, .help = true});
@@ -179,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"firstIpWithOwnDevice",
                 {"--first-ip", "127.0.0.10", "--device", "00-80-92-01-02-03,10.0.0.1,255.0.0.0"},
                 "--device"},
+        BadCase{"dropAbove100", {"--drop-requests", "101"}, "101"},
+        BadCase{"dropNegative", {"--drop-requests", "-5"}, "-5"},
+        BadCase{"dropWord", {"--drop-requests", "half"}, "half"},
+        BadCase{"dropMissing", {"--drop-requests"}, "--drop-requests"},
         BadCase{"neverBackWithValue", {"--never-back=1"}, "--never-back"},
         BadCase{"flagWithValue", {"--busy=yes"}, "--busy"},
         BadCase{"helpWithValue", {"--help=1"}, "--help"}),

@@ -285,6 +285,36 @@ TEST_P(FaultTest, SetWhileRunningActsFromTheNextDatagram) {
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(faultCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A lossy segment: each device loses its share of the search requests, evenly and the same on
+// every run, so that a test knows which devices a search finds.
+TEST_F(UdpDeviceTest, DropRequestsLosesAnEvenShareOfSearchesPerDevice) {
+    struct Case {
+        int percent;
+        // The devices (by the last byte of their MAC) that answer the first four searches.
+        std::vector<std::set<std::uint8_t>> answering;
+    };
+    const Case cases[] = {
+        {0, {{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}}},
+        {50, {{1, 3}, {2, 4}, {1, 3}, {2, 4}}},
+        {75, {{1}, {4}, {3}, {2}}},
+        {100, {{}, {}, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        UdpFaults faults;
+        faults.dropRequestsPercent = c.percent;
+        start(devsim::makeDevices(4), faults);
+        for (const auto& expected : c.answering) {
+            std::set<std::uint8_t> answered;
+            for (const Received& reply : search(expected.size())) {
+                answered.insert(reply.data.at(9));
+            }
+            EXPECT_EQ(answered, expected);
+        }
+        EXPECT_EQ(device().searchRequestsReceived(), 4u);
+    }
+}
+
 TEST_F(UdpDeviceTest, BurstOf256RepliesArrivesWhole) {
     start(devsim::makeDevices(256));
     const auto replies = search(256);

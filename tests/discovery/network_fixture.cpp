@@ -24,6 +24,8 @@ std::unique_ptr<discovery::NetworkInitialization> NetworkFixture::makeNetwork(
     options.broadcastAddress = QHostAddress(QString::fromLatin1(kLoopbackBroadcast));
     options.searchDuration = searchDuration;
     options.settingReplyWait = m_settingReplyWait;
+    options.searchRequests = m_searchRequests;
+    options.networkCards = m_networkCards;
     auto network = std::make_unique<discovery::NetworkInitialization>(m_prompter, options);
     network->setSendPort(m_sendPort);
     network->setReceivePort(freeUdpPort());

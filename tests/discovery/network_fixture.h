@@ -42,8 +42,11 @@ protected:
     ScriptedPrompter m_prompter;
     std::unique_ptr<devsim::UdpDevice> m_devices;
     std::uint16_t m_sendPort = 0;
-    // How long the networks made next wait for a setting's reply.
+    // How long the networks made next wait for a setting's reply, how many requests their
+    // searches send, and the cards they know.
     std::chrono::milliseconds m_settingReplyWait = discovery::kSettingReplyWait;
+    int m_searchRequests = 1;
+    discovery::NetworkCardSource m_networkCards = discovery::systemNetworkCards;
 };
 
 // A device under the test's full control, on the test's own thread: it answers a search with

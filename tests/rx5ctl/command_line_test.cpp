@@ -18,14 +18,41 @@ TEST(CommandLine, SearchTakesItsNetworkOptions) {
     EXPECT_EQ(search.network.broadcast, (std::array<std::uint8_t, 4>{127, 255, 255, 255}));
     EXPECT_EQ(search.network.sendPort, 62017);
     EXPECT_EQ(search.network.receivePort, 62015);
-    EXPECT_TRUE(search.json);
+    EXPECT_EQ(search.format, ListFormat::Json);
+    EXPECT_EQ(search.network.interfaceName, "");
+    EXPECT_EQ(search.network.repeat, 1);
 
     const auto defaults =
         std::get<SearchCommand>(std::get<Command>(parseCommandLine(words({"search"}))));
     EXPECT_EQ(defaults.network.broadcast, (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
     EXPECT_EQ(defaults.network.sendPort, 62102);
     EXPECT_EQ(defaults.network.receivePort, 62100);
-    EXPECT_FALSE(defaults.json);
+    EXPECT_EQ(defaults.format, ListFormat::Table);
+
+    const auto onCard = std::get<SearchCommand>(std::get<Command>(
+        parseCommandLine(words({"search", "--interface", "eth1", "--repeat", "10", "--csv"}))));
+    EXPECT_EQ(onCard.network.interfaceName, "eth1");
+    EXPECT_EQ(onCard.network.repeat, 10);
+    EXPECT_EQ(onCard.format, ListFormat::Csv);
+}
+
+TEST(CommandLine, SetIpTakesAPlanOrOneDevice) {
+    const auto plan = std::get<SetIpCommand>(std::get<Command>(parseCommandLine(
+        words({"set-ip", "--plan", "rows.csv", "--verify", "--interface", "eth1"}))));
+    EXPECT_EQ(plan.planFile, "rows.csv");
+    EXPECT_TRUE(plan.verify);
+    EXPECT_EQ(plan.network.interfaceName, "eth1");
+
+    const auto one = std::get<SetIpCommand>(std::get<Command>(
+        parseCommandLine(words({"set-ip", "--mac", "00-80-92-01-02-03", "--ip", "10.0.0.5",
+                                "--mask", "255.0.0.0", "--repeat", "3"}))));
+    EXPECT_FALSE(one.planFile.has_value());
+    EXPECT_FALSE(one.verify);
+    EXPECT_EQ(one.network.repeat, 3);
+
+    const auto interfaces = std::get<InterfacesCommand>(
+        std::get<Command>(parseCommandLine(words({"interfaces", "--json"}))));
+    EXPECT_TRUE(interfaces.json);
 }
 
 TEST(CommandLine, SetIpNormalisesTheMac) {
@@ -56,6 +83,20 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"set-ip", "--mac", "00-80-92-ab-cd-ef", "--ip", "10.0.0.5"},
         {"set-ip", "--mac", "00-80-92-ab-cd-ef", "--ip", "10.0.0.5", "--mask", "255.255.255.0",
          "--password", "secret"},
+        {"search", "--json", "--csv"},
+        {"search", "--interface", "eth1", "--broadcast", "10.0.0.255"},
+        {"search", "--interface", ""},
+        {"search", "--interface"},
+        {"search", "--repeat", "0"},
+        {"search", "--repeat", "11"},
+        {"search", "--repeat", "two"},
+        {"set-ip"},
+        {"set-ip", "--plan", "rows.csv", "--mac", "00-80-92-ab-cd-ef"},
+        {"set-ip", "--plan", "rows.csv", "--ip", "10.0.0.5"},
+        {"set-ip", "--plan"},
+        {"set-ip", "--plan", "rows.csv", "--broadcast", "127.255.255.255", "--interface", "lo"},
+        {"interfaces", "--csv"},
+        {"interfaces", "--interface", "lo"},
     };
     for (const auto& arguments : cases) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(parseCommandLine(arguments)))

@@ -7,12 +7,17 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "common/address_text.h"
 #include "devsim/udp_device.h"
+#include "rx5ctl/commands.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
 namespace rx5::test {
 namespace {
@@ -71,12 +76,20 @@ private:
 class Rx5ctlProgram : public ::testing::Test {
 protected:
     void SetUp() override {
+        startDevices(2);
+        m_receivePort = freeUdpPort();
+    }
+
+    // Replaces the simulated devices with `count` fresh ones (10.0.0.1, 10.0.0.2, ...).
+    void startDevices(std::size_t count,
+                      std::function<void(const devsim::SimulatedDevice&)> onSettingApplied = {}) {
         devsim::UdpDeviceOptions options;
         options.listenPort = 0;
-        options.devices = devsim::makeDevices(2);
+        options.devices = devsim::makeDevices(count);
+        options.onSettingApplied = std::move(onSettingApplied);
+        m_devices.reset();
         m_devices = std::make_unique<devsim::UdpDevice>(options);
         m_sendPort = m_devices->port();
-        m_receivePort = freeUdpPort();
     }
 
     ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
@@ -108,6 +121,50 @@ TEST_F(Rx5ctlProgram, SearchPrintsOnlyJsonInListOrder) {
               "[{\"ip\": \"10.0.0.1\", \"mask\": \"255.255.255.0\", \"mac\": \"" + mac(0) +
                   "\"}, {\"ip\": \"10.0.0.2\", \"mask\": \"255.255.255.0\", \"mac\": \"" + mac(1) +
                   "\"}]\n");
+}
+
+TEST_F(Rx5ctlProgram, SearchPrintsCsvWithItsHeading) {
+    const auto result = run({"search", "--csv", "--repeat", "3"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "IP Address,Subnet Mask,MAC Address\n10.0.0.1,255.255.255.0," + mac(0) +
+                              "\n10.0.0.2,255.255.255.0," + mac(1) + "\n");
+}
+
+TEST(Rx5ctlInterfaces, ListsEachAddressOfEachCard) {
+    const std::vector<discovery::NetworkCard> cards{
+        {"lo", {{{127, 0, 0, 1}, {255, 0, 0, 0}, {127, 255, 255, 255}}}},
+        {"veth-lab\"1",
+         {{{192, 168, 7, 1}, {255, 255, 255, 0}, {192, 168, 7, 255}},
+          {{10, 1, 0, 1}, {255, 255, 0, 0}, {10, 1, 255, 255}}}},
+    };
+    std::ostringstream table;
+    ctl::printInterfaces(cards, false, table);
+    EXPECT_EQ(table.str(),
+              "Interface   IP Address   Subnet Mask    Broadcast\n"
+              "lo          127.0.0.1    255.0.0.0      127.255.255.255\n"
+              "veth-lab\"1  192.168.7.1  255.255.255.0  192.168.7.255\n"
+              "veth-lab\"1  10.1.0.1     255.255.0.0    10.1.255.255\n");
+    std::ostringstream json;
+    ctl::printInterfaces(cards, true, json);
+    EXPECT_EQ(json.str(),
+              "[{\"name\": \"lo\", \"ip\": \"127.0.0.1\", \"mask\": \"255.0.0.0\", "
+              "\"broadcast\": \"127.255.255.255\"}, {\"name\": \"veth-lab\\\"1\", \"ip\": "
+              "\"192.168.7.1\", \"mask\": \"255.255.255.0\", \"broadcast\": \"192.168.7.255\"}, "
+              "{\"name\": \"veth-lab\\\"1\", \"ip\": \"10.1.0.1\", \"mask\": \"255.255.0.0\", "
+              "\"broadcast\": \"10.1.255.255\"}]\n");
+    std::ostringstream none;
+    ctl::printInterfaces({}, false, none);
+    EXPECT_EQ(none.str(), "No network card is up with an IPv4 address.\n");
+    std::ostringstream noneJson;
+    ctl::printInterfaces({}, true, noneJson);
+    EXPECT_EQ(noneJson.str(), "[]\n");
+
+    // The machine's own loopback card is always there.
+    const auto result = runProgram(RX5CTL_PATH, {"interfaces"}, {}, std::chrono::seconds(10));
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.out.find("\nlo  "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("127.0.0.1  "), std::string::npos) << result.out;
 }
 
 TEST_F(Rx5ctlProgram, SetIpGivesTheDeviceItsNewAddress) {
@@ -159,6 +216,110 @@ TEST_F(Rx5ctlProgram, SetIpReportsRefusalsAndFailedChecks) {
         EXPECT_EQ(result.err, c.err);
     }
     EXPECT_EQ(m_devices->devices()[0].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 1}));
+}
+
+TEST_F(Rx5ctlProgram, PlanOfFiveRowsSetsFiveDevicesAndVerifiesEach) {
+    startDevices(5);
+    TempFolder folder;
+    std::string plan = "# MAC,IP,MASK\n";
+    for (int i = 0; i < 5; ++i) {
+        plan += mac(i) + ",10.0.1." + std::to_string(21 + i) + ",255.255.0.0\n";
+    }
+    writeFile(folder.path() / "plan.csv", plan);
+    const auto result = run({"set-ip", "--plan", (folder.path() / "plan.csv").string(), "--verify",
+                             "--login-id", "vyx-user"},
+                            {"RX5_PASSWORD=qmr-tulvex"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    std::string summary = "Line  MAC Address        IP Address  Subnet Mask  Result\n";
+    for (int i = 0; i < 5; ++i) {
+        const std::string ip = "10.0.1." + std::to_string(21 + i);
+        summary += std::to_string(2 + i) + "     " + mac(i) + "  " + ip + "   255.255.0.0  " +
+                   "Settings Completed, verified: answers at " + ip + " 255.255.0.0\n";
+    }
+    EXPECT_EQ(result.out, summary + "5 of 5 rows done.\n");
+    const auto devices = m_devices->devices();
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(devices[i].ip, (std::array<std::uint8_t, 4>{10, 0, 1, std::uint8_t(21 + i)}));
+        EXPECT_EQ(devices[i].mask, (std::array<std::uint8_t, 4>{255, 255, 0, 0}));
+    }
+}
+
+TEST_F(Rx5ctlProgram, PlanSendsNothingForBadRowsAndReportsEachFailure) {
+    // The third device restarts after its setting and is gone when the check searches again.
+    std::atomic<devsim::UdpDevice*> devices = nullptr;
+    startDevices(3, [&devices](const devsim::SimulatedDevice& applied) {
+        if (applied.mac[5] == 3) {
+            devsim::SimulatedDevice away = applied;
+            away.away = true;
+            devices.load()->updateDevice(away);
+        }
+    });
+    devices = m_devices.get();
+    ASSERT_EQ(m_devices->devices()[2].mac[5], 3);
+    TempFolder folder;
+    writeFile(folder.path() / "plan.csv",
+              mac(0) + ",10.0.1.1,255.255.0.0\n" +              // line 1: done
+                  mac(1) + ",10.0.1.300,255.255.0.0\n" +        // line 2: bad address
+                  "00-00-00-00-00-01,10.0.1.9,255.255.0.0\n" +  // line 3: no such device
+                  mac(2) + ",10.0.1.3,255.255.0.0\n" +          // line 4: not verified
+                  mac(0) + ",10.0.1.4,255.255.0.0\n");          // line 5: the device again
+    const auto result = run({"set-ip", "--plan", (folder.path() / "plan.csv").string(), "--verify",
+                             "--login-id", "vyx-user"},
+                            {"RX5_PASSWORD=qmr-tulvex"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(
+        result.err.starts_with("line 2: nothing sent: not an IP address: '10.0.1.300'\n"
+                               "line 5: nothing sent: the device " +
+                               mac(0) + " already has line 1\n"))
+        << result.err;
+    const std::string blank(49, ' ');
+    EXPECT_EQ(result.out,
+              "Line  MAC Address        IP Address  Subnet Mask  Result\n"
+              "1     " +
+                  mac(0) +
+                  "  10.0.1.1    255.255.0.0  Settings Completed, verified: answers "
+                  "at 10.0.1.1 255.255.0.0\n"
+                  "2" +
+                  blank +
+                  "not sent: not an IP address: '10.0.1.300'\n"
+                  "3     00-00-00-00-00-01  10.0.1.9    255.255.0.0  No device with MAC address "
+                  "00-00-00-00-00-01 answered the search.\n"
+                  "4     " +
+                  mac(2) +
+                  "  10.0.1.3    255.255.0.0  Settings Completed, not verified: "
+                  "did not answer the search after the setting\n"
+                  "5" +
+                  blank + "not sent: the device " + mac(0) +
+                  " already has line 1\n"
+                  "1 of 5 rows done.\n");
+    EXPECT_EQ(m_devices->receivedSettings().size(), 2u);
+    EXPECT_EQ(m_devices->devices()[1].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 2}));
+}
+
+TEST_F(Rx5ctlProgram, VerifyChecksTheOneDeviceAfterItsSetting) {
+    const auto verified = run({"set-ip", "--mac", mac(1), "--ip", "10.0.0.77", "--mask",
+                               "255.255.0.0", "--verify", "--login-id", "vyx-user"},
+                              {"RX5_PASSWORD=qmr-tulvex"});
+    EXPECT_EQ(verified.exitStatus, 0) << verified.err;
+    EXPECT_EQ(verified.out, mac(1) + " 10.0.0.77 255.255.0.0: Settings Completed\n" +
+                                "Verified: " + mac(1) + " answers at 10.0.0.77 255.255.0.0\n");
+
+    // The device takes the setting but comes back with its old address.
+    std::atomic<devsim::UdpDevice*> devices = nullptr;
+    startDevices(2, [&devices](const devsim::SimulatedDevice& applied) {
+        devsim::SimulatedDevice reverted = applied;
+        reverted.ip = {10, 0, 0, 1};
+        reverted.mask = {255, 255, 255, 0};
+        devices.load()->updateDevice(reverted);
+    });
+    devices = m_devices.get();
+    const auto reverted = run({"set-ip", "--mac", mac(0), "--ip", "10.0.0.78", "--mask",
+                               "255.255.0.0", "--verify", "--login-id", "vyx-user"},
+                              {"RX5_PASSWORD=qmr-tulvex"});
+    EXPECT_EQ(reverted.exitStatus, 1);
+    EXPECT_EQ(reverted.out, mac(0) + " 10.0.0.78 255.255.0.0: Settings Completed\n");
+    EXPECT_EQ(reverted.err, "Settings Completed\nNot verified: " + mac(0) +
+                                " answers at 10.0.0.1 255.255.255.0\n");
 }
 
 TEST_F(Rx5ctlProgram, GivesUpOnADeviceThatNeverAnswersTheSetting) {

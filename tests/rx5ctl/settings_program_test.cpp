@@ -248,6 +248,65 @@ TEST_F(Rx5ctlSettings, PutRefusesBeforeSending) {
     EXPECT_EQ(posts(), 1);
 }
 
+TEST(Rx5ctlSettingsHosts, PutToEachListedHostWithItsOwnRead) {
+    devsim::SettingsFaults faults;
+    faults.processingTime = 100ms;
+    SettingsFleet devices(
+        std::vector{settingsDevice(1, {127, 0, 92, 1}), settingsDevice(2, {127, 0, 92, 2})},
+        faults);
+    ASSERT_TRUE(devices.listening()) << devices.errorText();
+    TempFolder home;
+    writeFile(home.path() / "hosts.txt",
+              "# the test bench\n"
+              "127.0.92.1\n"
+              "rx5.example   # a name needs --domain\n"
+              "127.0.92.200  # nothing listens there\n"
+              "127.0.92.2\n");
+    const auto result = runProgram(RX5CTL_PATH,
+                                   {"put", "--hosts", (home.path() / "hosts.txt").string(),
+                                    "--port", std::to_string(devices.port()), "--login-id", "admin",
+                                    "--comm-time", "3", "--set", "time_diff=-05:00"},
+                                   {"RX5UTY_HOME=" + home.path().string(), "RX5_PASSWORD=secret"},
+                                   std::chrono::seconds(60));
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_EQ(result.out,
+              "Line  Host          Result\n"
+              "2     127.0.92.1    Transfer Complete\n"
+              "3                   not sent: not an IPv4 address (use --domain for host names): "
+              "'rx5.example'\n"
+              "4     127.0.92.200  read failed: Network Details : Communication Error(Connection "
+              "Error)\n"
+              "5     127.0.92.2    Transfer Complete\n"
+              "2 of 4 hosts done.\n");
+    EXPECT_NE(result.err.find("line 3: nothing sent: not an IPv4 address"), std::string::npos);
+    for (std::size_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        int posts = 0;
+        for (const auto& request : devices.device(index).http().requests()) {
+            posts += request.method == "POST" ? 1 : 0;
+        }
+        EXPECT_EQ(posts, 1);
+    }
+    // Each host got its own settings back with the edit, not the last host's.
+    EXPECT_NE(readFile(home.path() / "Setting_o.txt").find("ip_addr_self=127.0.92.2\r\n"),
+              std::string::npos);
+    EXPECT_NE(readFile(home.path() / "Setting_o.txt").find("time_diff=-0500\r\n"),
+              std::string::npos)
+        << readFile(home.path() / "Setting_o.txt");
+
+    // --host and --hosts are one or the other; a missing list is a usage error.
+    const auto both =
+        runProgram(RX5CTL_PATH,
+                   {"put", "--hosts", (home.path() / "hosts.txt").string(), "--host", "127.0.92.1"},
+                   {"RX5_PASSWORD=secret"}, std::chrono::seconds(10));
+    EXPECT_EQ(both.exitStatus, 2);
+    const auto missing = runProgram(RX5CTL_PATH, {"put", "--hosts", "/nonexistent/hosts"},
+                                    {"RX5UTY_HOME=" + home.path().string(), "RX5_PASSWORD=secret"},
+                                    std::chrono::seconds(10));
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_EQ(missing.err, "rx5ctl: cannot read the host list '/nonexistent/hosts'\n");
+}
+
 // Python's own server answers "HTTP/1.0 200 OK" and closes: a peer nobody here wrote.
 TEST(Rx5ctlSettingsPeer, GetReadsAParameterFileFromPythonsHttpServer) {
     TempFolder served;

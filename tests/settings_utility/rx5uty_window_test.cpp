@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlatformSurfaceEvent>
 #include <QSettings>
 #include <QStyleFactory>
@@ -27,6 +29,7 @@ using rx5::PromptIcon;
 using rx5::discovery::AdapterAddresses;
 using rx5::discovery::CInitSet;
 using rx5::discovery::CRX5Init;
+using rx5::discovery::NetworkCard;
 using rx5::discovery::NetworkInitialization;
 using rx5::discovery::SearchMode;
 using rx5::shell::CMainFrame;
@@ -40,6 +43,29 @@ const std::vector<AdapterAddresses> kAdapters = {
     {{{"192.0.2.10", "255.255.255.0"}, {"192.0.2.11", "255.255.255.0"}}},
     {{}},
 };
+
+// The PC's cards as the tests give them: loopback, where the simulated devices are, a card
+// without an IPv4 address and one with two that does not exist on this machine.
+const std::vector<NetworkCard> kNetworkCards = {
+    {"lo", {{{127, 0, 0, 1}, {255, 0, 0, 0}, {127, 255, 255, 255}}}},
+    {"rx5bare0", {}},
+    {"rx5test1",
+     {{{192, 0, 2, 10}, {255, 255, 255, 0}, {192, 0, 2, 255}},
+      {{198, 51, 100, 10}, {255, 255, 255, 0}, {198, 51, 100, 255}}}},
+};
+
+// The labels of a menu's items and of those checked.
+std::pair<QStringList, QStringList> menuItems(const QMenu* menu) {
+    QStringList labels;
+    QStringList checked;
+    for (const QAction* action : menu->actions()) {
+        labels.append(action->text());
+        if (action->isChecked()) {
+            checked.append(action->text());
+        }
+    }
+    return {labels, checked};
+}
 
 // Calls `open`, which opens a modal dialog of type T, and runs `answer` on the dialog once it
 // shows. True when `answer` ran and no check failed: a failed check inside `answer` only leaves
@@ -129,6 +155,8 @@ private slots:
     void helpExplainsEveryMessageAndClosesWithEscape();
     void pagePictureIsDrawnWithWhiteTransparent();
     void deferredIconsAreTheStylesOwn();
+    void searchNetworkMenuChoosesAndKeepsTheCard();
+    void ctrlCCopiesTheSelectedRowsOrAll();
 
 private:
     CRX5UtyApp::Options testOptions() const;
@@ -171,6 +199,7 @@ CRX5UtyApp::Options TestRX5Uty::testOptions() const {
     options.lockFolder = m_folder->path();
     options.dataFolder = m_folder->filePath(QStringLiteral("data"));
     options.adapterSource = [] { return kAdapters; };
+    options.network.networkCards = [] { return kNetworkCards; };
     options.programFolder = QStringLiteral(RX5UTY_DIR);
     return options;
 }
@@ -784,6 +813,86 @@ void TestRX5Uty::deferredIconsAreTheStylesOwn() {
         QCOMPARE(icon.availableSizes(), expected.availableSizes());
         QCOMPARE(icon.pixmap(16, 16).toImage(), expected.pixmap(16, 16).toImage());
     }
+}
+
+void TestRX5Uty::searchNetworkMenuChoosesAndKeepsTheCard() {
+    const QString key = QStringLiteral("MainFrame/searchNetwork");
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    QMenu* choices = frame->searchNetworkMenu();
+    QCOMPARE(choices->title(), QStringLiteral("Search Network"));
+    QMenu* menu = frame->menuBar()->actions().constFirst()->menu();
+    QCOMPARE(menu->title(), QStringLiteral("&Menu"));
+    QVERIFY(menu->actions().contains(choices->menuAction()));
+    const QStringList labels{QStringLiteral("All networks"), QStringLiteral("lo (127.0.0.1)"),
+                             QStringLiteral("rx5test1 (192.0.2.10, 198.51.100.10)")};
+    QCOMPARE(menuItems(choices), std::make_pair(labels, QStringList{labels[0]}));
+    QCOMPARE(page().network().searchNetwork(), std::string());
+
+    // Out of loopback, where the devices are: they are found as before.
+    choices->actions()[1]->trigger();
+    QCOMPARE(page().network().searchNetwork(), std::string("lo"));
+    QCOMPARE(m_store->value(key).toString(), QStringLiteral("lo"));
+    startDevices(devsim::makeDevices(2));
+    searchToEnd();
+    QCOMPARE(page().network().resultList().rowCount(), 2);
+    QVERIFY(m_prompter.shown().empty());
+
+    // A card the machine does not have: the search says so and keeps the list.
+    frame->updateSearchNetworkMenu();
+    choices->actions()[2]->trigger();
+    QCOMPARE(m_store->value(key).toString(), QStringLiteral("rx5test1"));
+    QTest::mouseClick(page().searchButton(), Qt::LeftButton);
+    QCOMPARE(
+        m_prompter.texts(),
+        std::vector<std::string>{"The network card \"rx5test1\" cannot be used: No such device"});
+    QVERIFY(page().searchButton()->isEnabled());
+    QCOMPARE(page().network().resultList().rowCount(), 2);
+
+    // The choice is kept for the next start, also when the card has gone since.
+    m_app.reset();
+    startApp();
+    QCOMPARE(m_app->mainFrame()->searchPage()->network().searchNetwork(), std::string("rx5test1"));
+    m_app->mainFrame()->updateSearchNetworkMenu();
+    QCOMPARE(menuItems(m_app->mainFrame()->searchNetworkMenu()),
+             std::make_pair(labels, QStringList{labels[2]}));
+    m_app.reset();
+    m_store->setValue(key, QStringLiteral("rx5gone0"));
+    startApp();
+    choices = m_app->mainFrame()->searchNetworkMenu();
+    m_app->mainFrame()->updateSearchNetworkMenu();
+    QCOMPARE(menuItems(choices), std::make_pair(labels + QStringList{QStringLiteral("rx5gone0")},
+                                                QStringList{QStringLiteral("rx5gone0")}));
+    choices->actions()[0]->trigger();
+    QCOMPARE(page().network().searchNetwork(), std::string());
+    QCOMPARE(m_store->value(key).toString(), QString());
+}
+
+void TestRX5Uty::ctrlCCopiesTheSelectedRowsOrAll() {
+    startApp();
+    QTreeView* list = page().resultView();
+    QApplication::setActiveWindow(m_app->mainFrame());
+    list->setFocus();
+    QCOMPARE(QApplication::focusWidget(), list);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));  // an empty list
+
+    startDevices(devsim::makeDevices(3));
+    searchToEnd();
+    QApplication::setActiveWindow(m_app->mainFrame());
+    list->setFocus();
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("10.0.0.1\t255.255.255.0\t00-80-92-00-00-01\n"
+                            "10.0.0.2\t255.255.255.0\t00-80-92-00-00-02\n"
+                            "10.0.0.3\t255.255.255.0\t00-80-92-00-00-03\n"));
+
+    list->setCurrentIndex(list->model()->index(1, 2));
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("10.0.0.2\t255.255.255.0\t00-80-92-00-00-02\n"));
 }
 
 QTEST_MAIN(TestRX5Uty)

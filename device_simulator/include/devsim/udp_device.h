@@ -31,6 +31,11 @@ struct UdpFaults {
     bool nonZeroByte1 = false;      // byte 1 of each reply is 0x5A
     bool silent = false;            // no reply at all, to searches or settings (nor applied)
     bool busy = false;              // settings are answered with 0xFE and not applied
+    // A lossy segment: each device loses this share (0-100) of the search requests, spread
+    // evenly and the same on every run: device i loses request k when the running share
+    // floor((k + i + 1) * P / 100) steps up there. With P = 50 every second device answers a
+    // request, and two requests reach every device.
+    int dropRequestsPercent = 0;
 };
 
 struct UdpDeviceOptions {
