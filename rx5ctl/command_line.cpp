@@ -50,15 +50,6 @@ const char* const kVersionText = "rx5ctl " RX5_TOOLKIT_VERSION "\n";
 
 namespace {
 
-std::optional<std::uint16_t> parseUint16(const std::string& text) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(value);
-}
-
 ValueHandler addressHandler(const char* option, std::array<std::uint8_t, 4>& target,
                             bool* seen = nullptr) {
     return [option, &target, seen](const std::string& value) -> std::optional<std::string> {
@@ -120,6 +111,15 @@ std::optional<std::string> checkNetworkOptions(const NetworkOptions& network, bo
 }
 
 }  // namespace
+
+std::optional<std::uint16_t> parseUint16(const std::string& text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
 
 std::optional<std::string> parseOptions(const std::vector<std::string>& arguments,
                                         const std::map<std::string, ValueHandler>& handlers,

@@ -68,6 +68,9 @@ extern const char* const kUsageText;
 // "rx5ctl VERSION" and a line end: the toolkit's version.
 extern const char* const kVersionText;
 
+// A decimal number 0-65535 written with digits only, as a port option takes it.
+std::optional<std::uint16_t> parseUint16(const std::string& text);
+
 // Options that take a value: each handler stores it or returns the problem.
 using ValueHandler = std::function<std::optional<std::string>(const std::string&)>;
 

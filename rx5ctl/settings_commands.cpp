@@ -1,6 +1,7 @@
 #include "rx5ctl/settings_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -27,14 +28,15 @@ const char* const kSettingsUsageText =
     "\n"
     "Detailed settings over HTTP:\n"
     "       rx5ctl get --host H [--domain] [--port N] [--login-id ID] [--password-file FILE]\n"
-    "                  [--comm-time S] [--history] [--json]\n"
+    "                  [--comm-time S] [--history] [--json] [--show-secrets]\n"
     "       rx5ctl put (--host H | --hosts FILE) ... [--set KEY=VALUE]... [--set-file "
     "KEY=FILE]...\n"
     "                  [--yes] [--restart | --no-restart] [--history]\n"
     "       rx5ctl restart --host H ...\n"
     "\n"
     "get      reads a device's detailed settings and lists them (Label<TAB>value), or prints\n"
-    "         them as JSON; keeps them in Setting.txt like RX5Uty.\n"
+    "         them as JSON; keeps them in Setting.txt like RX5Uty. The passwords and the WEP\n"
+    "         key show as ******** unless --show-secrets is given.\n"
     "put      sends the settings of Setting.txt with the --set edits, after RX5Uty's checks;\n"
     "         --restart then restarts the device's communication function. With --hosts FILE\n"
     "         (one host a line, # starts a comment) each host is read, then sent the same\n"
@@ -267,10 +269,23 @@ detailed::DetailedServices servicesOf(const RecipientOptions& options, bool hist
 // Each step of an exchange ends within the time limit; the bound only guards against a loop.
 constexpr int kMaxTicks = 64;
 
-void printRows(const std::vector<SettingsRow>& rows, bool json, std::ostream& out) {
-    if (!json) {
+constexpr const char* kHiddenSecret = "********";
+
+// A listing ends up in terminals and scripts' logs: the device's passwords and its WEP key show
+// as asterisks there unless they are asked for.
+std::string listedValue(const SettingsRow& row, bool showSecrets) {
+    constexpr std::array<std::string_view, 3> kSecretKeys = {"login_passwd", "wlan_wep_key",
+                                                             "pop3_passwd"};
+    const std::string value = detailed::displayText(row.value);
+    const bool secret =
+        std::find(kSecretKeys.begin(), kSecretKeys.end(), row.key) != kSecretKeys.end();
+    return secret && !showSecrets && !value.empty() ? kHiddenSecret : value;
+}
+
+void printRows(const std::vector<SettingsRow>& rows, const GetCommand& command, std::ostream& out) {
+    if (!command.json) {
         for (const SettingsRow& row : rows) {
-            out << row.label << '\t' << detailed::displayText(row.value) << '\n';
+            out << row.label << '\t' << listedValue(row, command.showSecrets) << '\n';
         }
         return;
     }
@@ -278,7 +293,7 @@ void printRows(const std::vector<SettingsRow>& rows, bool json, std::ostream& ou
     for (std::size_t i = 0; i < rows.size(); ++i) {
         out << (i == 0 ? "" : ", ") << "{\"key\": " << jsonString(rows[i].key)
             << ", \"label\": " << jsonString(rows[i].label)
-            << ", \"value\": " << jsonString(detailed::displayText(rows[i].value)) << '}';
+            << ", \"value\": " << jsonString(listedValue(rows[i], command.showSecrets)) << '}';
     }
     out << "]\n";
 }
@@ -312,7 +327,7 @@ int runGet(const GetCommand& command, const std::string& password,
     if (!rows) {
         return kExitFailure;
     }
-    printRows(*rows, command.json, out);
+    printRows(*rows, command, out);
     return kExitSuccess;
 }
 
@@ -485,6 +500,7 @@ std::variant<SettingsCommand, std::string> parseSettingsCommand(
     if (verb == "get") {
         flags["--history"] = &get.history;
         flags["--json"] = &get.json;
+        flags["--show-secrets"] = &get.showSecrets;
     } else if (verb == "put") {
         handlers["--set"] = editHandler(put.edits, "--set", false);
         handlers["--set-file"] = editHandler(put.edits, "--set-file", true);

@@ -28,6 +28,7 @@ struct GetCommand {
     RecipientOptions recipient;
     bool history = false;
     bool json = false;
+    bool showSecrets = false;  // the passwords and the WEP key as they are, not hidden
 };
 
 struct PutCommand {

@@ -1,7 +1,5 @@
 #include "rx5ctl/xml_update_command.h"
 
-#include <charconv>
-
 #include "rx5ctl/command_line.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
@@ -10,16 +8,6 @@
 namespace rx5::ctl {
 
 namespace {
-
-std::optional<std::uint16_t> parsePortNumber(const std::string& text) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value == 0 ||
-        value > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(value);
-}
 
 // The status line as a stream of lines: each text once, when it changes.
 class StatusLines final : public xmlupdate::UpdateDisplay {
@@ -71,8 +59,8 @@ std::optional<std::string> parseXmlUpdate(const std::vector<std::string>& argume
         } else if (option == "--password-file") {
             command.passwordFile = value;
         } else if (option == "--http-port" || option == "--ftp-port") {
-            const auto port = parsePortNumber(value);
-            if (!port) {
+            const auto port = parseUint16(value);
+            if (!port || *port == 0) {
                 return option + " needs a port number 1-65535, not '" + value + "'";
             }
             (option == "--http-port" ? command.httpPort : command.ftpPort) = *port;

@@ -70,7 +70,10 @@ TEST_F(Rx5ctlSettings, GetListsTheRowsAndKeepsTheFiles) {
     EXPECT_EQ(result.err, "Reception Successful\n");
     EXPECT_TRUE(result.out.starts_with("IP Address\t127.0.92.1\nSubnet Mask\t255.255.0.0\n"))
         << result.out;
-    EXPECT_NE(result.out.find("\nLogin ID\tadmin\nLogin Password\tsecret\n"), std::string::npos);
+    // The password is hidden unless it is asked for.
+    EXPECT_NE(result.out.find("\nLogin ID\tadmin\nLogin Password\t********\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("secret"), std::string::npos);
     EXPECT_TRUE(result.out.ends_with("Time Difference\t+09:00\n"));
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 26);
     EXPECT_TRUE(homeFile("Setting.txt").starts_with("ip_addr_self=127.0.92.1\r\n"));
@@ -84,7 +87,14 @@ TEST_F(Rx5ctlSettings, GetListsTheRowsAndKeepsTheFiles) {
         << json.out;
     EXPECT_TRUE(json.out.ends_with(
         "{\"key\": \"time_diff\", \"label\": \"Time Difference\", \"value\": \"+09:00\"}]\n"));
+    EXPECT_NE(
+        json.out.find("\"login_passwd\", \"label\": \"Login Password\", \"value\": \"********\""),
+        std::string::npos);
     EXPECT_EQ(json.err, "Reception Successful\n");
+
+    const auto shown = run({"get", "--show-secrets"});
+    ASSERT_EQ(shown.exitStatus, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\nLogin ID\tadmin\nLogin Password\tsecret\n"), std::string::npos);
 }
 
 TEST_F(Rx5ctlSettings, GetFailuresAndUsageErrors) {
@@ -325,7 +335,7 @@ TEST(Rx5ctlSettingsPeer, GetReadsAParameterFileFromPythonsHttpServer) {
 
     const auto result = runProgram(RX5CTL_PATH,
                                    {"get", "--host", "127.0.0.1", "--port", match[1].str(),
-                                    "--login-id", "admin", "--comm-time", "3"},
+                                    "--login-id", "admin", "--comm-time", "3", "--show-secrets"},
                                    {"RX5UTY_HOME=" + home.path().string(), "RX5_PASSWORD=secret"},
                                    std::chrono::seconds(40));
     EXPECT_EQ(result.exitStatus, 0) << result.err;
