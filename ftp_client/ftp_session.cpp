@@ -145,6 +145,10 @@ bool FtpSession::writeBlock(std::string_view block) {
         return fail("no file open for writing");
     }
     if (m_type == TransferType::Binary) {
+        // A whole chunk goes out as it is, without a copy.
+        if (m_dataOutput.empty() && block.size() >= kDataBufferSize) {
+            return sendAll(m_data.get(), block, m_timeouts.data) || fail(errnoText("data send"));
+        }
         m_dataOutput.append(block);
     } else {
         for (const char c : block) {

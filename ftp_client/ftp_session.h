@@ -53,8 +53,9 @@ public:
 
     // TYPE, then STOR or RETR of the path over a new data connection.
     bool openFile(std::string_view path, FileDirection direction, TransferType type);
-    // Sends one block of an open STOR. Blocks are gathered up to 64 KiB per send, since a system
-    // call per 1024 bytes would cost more than the copy.
+    // Sends bytes of an open STOR. Small blocks are gathered up to 64 KiB per send, since a
+    // system call per 1024 bytes would cost more than the copy; in type I a block of 64 KiB or
+    // more goes out as it is.
     bool writeBlock(std::string_view block);
     // Reads from an open RETR until the block is full or the file ends; the count read.
     std::optional<std::size_t> readBlock(std::span<char> block);

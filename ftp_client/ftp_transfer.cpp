@@ -1,8 +1,10 @@
 #include "ftp_transfer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "OvFtpClientS.h"
 #include "ftp_session.h"
@@ -23,6 +27,9 @@ namespace ovftp {
 namespace {
 
 constexpr std::size_t kBlockSize = 1024;
+// Files are read and written 64 blocks at a time: a system call per block would cost more than
+// the copy, and a fixed chunk keeps the memory of a transfer the same for any file size.
+constexpr std::size_t kChunkSize = 64 * kBlockSize;
 constexpr std::size_t kMaxHost = kStatusHostSize - 1;
 constexpr std::size_t kMaxUser = 255;
 constexpr std::size_t kMaxPassword = 31;
@@ -30,9 +37,6 @@ constexpr std::size_t kMaxPath = 260;
 // Remote names are compared over at most this many bytes.
 constexpr std::size_t kCompareLimit = 261;
 constexpr std::uint16_t kDefaultFtpPort = 21;
-// A download's buffer is reserved up to this size from the listed size; beyond it grows with
-// the bytes that really arrive, so a wrong listing cannot claim the memory.
-constexpr std::uint64_t kReserveLimit = 64 << 20;
 // The largest listed size whose block count the status entry's 32-bit counters hold.
 constexpr std::uint64_t kMaxListedSize =
     std::uint64_t{std::numeric_limits<std::uint32_t>::max()} * kBlockSize;
@@ -198,29 +202,74 @@ std::optional<std::uint64_t> lookUpRemoteFile(FtpSession& session, const std::st
     return size;
 }
 
-// The temporary copy of the local file: as it is in binary; in ASCII converted by the mode,
-// and an empty file fails.
-bool makeTemporaryCopy(const FtpTransferState& state, const TemporaryFile& temporary) {
-    if (!temporary.valid()) {
-        return false;
-    }
-    if (state.transferType == kTypeBinary) {
-        return temporary.appendFile(state.localPath);
-    }
-    const auto content = readWholeFile(state.localPath);
-    if (!content || content->empty()) {
-        return false;
-    }
-    const TextConversion* conversion = contentConversion(state.conversionMode);
+// Where the blocks of an upload are read: the local file itself, or its temporary copy.
+struct UploadSource {
+    UniqueFd file;
+    std::optional<TemporaryFile> copy;
+    std::uint64_t size = 0;
+    int readFailure = kLocalFileFailed;  // what a read that fails or ends early gives
+
+    int descriptor() const { return copy ? copy->descriptor() : file.get(); }
+};
+
+// The conversion of the content as it passes in pieces: the mode's in ASCII, none in binary or
+// in mode 0.
+std::optional<StreamConversion> contentStream(const FtpTransferState& state) {
+    const TextConversion* conversion =
+        state.transferType == kTypeAscii ? contentConversion(state.conversionMode) : nullptr;
     if (conversion == nullptr) {
-        return temporary.append(*content);
+        return std::nullopt;
     }
-    // Left uninitialised: only the part the conversion writes takes memory, so the data and its
-    // converted form are held once each.
-    const std::size_t bound = conversion->bound(content->size());
-    const auto converted = std::make_unique_for_overwrite<char[]>(bound);
-    const std::size_t length = conversion->convert(*content, std::span(converted.get(), bound));
-    return temporary.append(std::string_view(converted.get(), length));
+    return std::optional<StreamConversion>(std::in_place, *conversion);
+}
+
+// The temporary copy of the local file: in ASCII converted by the mode, and an empty local file
+// fails; read and written in chunks, so only one chunk and its converted form are in memory.
+int makeTemporaryCopy(const FtpTransferState& state, UploadSource& source) {
+    const TemporaryFile& copy = source.copy.emplace();
+    const UniqueFd local(::open(state.localPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!copy.valid() || !local.valid()) {
+        return kTemporaryCopyFailed;
+    }
+    std::optional<StreamConversion> converted = contentStream(state);
+    std::vector<char> chunk(kChunkSize);
+    std::uint64_t read = 0;
+    for (;;) {
+        const ssize_t got = ::read(local.get(), chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return kTemporaryCopyFailed;
+        }
+        if (got == 0) {
+            break;
+        }
+        read += static_cast<std::uint64_t>(got);
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
+        const std::string_view bytes = converted ? converted->convert(piece) : piece;
+        if (!copy.append(bytes)) {
+            return kTemporaryCopyFailed;
+        }
+        source.size += bytes.size();
+    }
+    source.readFailure = kTemporaryCopyFailed;
+    return state.transferType == kTypeAscii && read == 0 ? kTemporaryCopyFailed : kOk;
+}
+
+// A content that goes as it is (binary, or ASCII in mode 0) is read from the local file itself
+// when that is a regular file, whose size gives the block count before the first block; in
+// ASCII an empty file fails as its copy would. Anything else goes through the temporary copy.
+int openUploadSource(const FtpTransferState& state, UploadSource& source) {
+    const bool unchanged = state.transferType == kTypeBinary || state.conversionMode == 0;
+    if (unchanged) {
+        source.file = openRegularFile(state.localPath, source.size);
+        if (source.file.valid()) {
+            return state.transferType == kTypeAscii && source.size == 0 ? kTemporaryCopyFailed
+                                                                        : kOk;
+        }
+    }
+    return makeTemporaryCopy(state, source);
 }
 
 // Takes the host's status entry and logs in, then puts the remote name into the server's form
@@ -248,13 +297,9 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
     if (!remoteFolderExists(session, state.remotePath)) {
         return kRemoteFailed;
     }
-    const TemporaryFile temporary;
-    if (!makeTemporaryCopy(state, temporary)) {
-        return kTemporaryCopyFailed;
-    }
-    const auto data = readWholeFile(temporary.path());
-    if (!data) {
-        return kTemporaryCopyFailed;
+    UploadSource source;
+    if (const int opened = openUploadSource(state, source); opened != kOk) {
+        return opened;
     }
     // Checked before the remote file is opened, since opening it for writing empties it.
     FtpStatusEntry* entry = lease.entry();
@@ -264,44 +309,79 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
     if (!session.openFile(state.remotePath, FileDirection::Store, typeOf(state))) {
         return kRemoteFailed;
     }
-    const std::uint32_t blocks = blockCount(data->size());
-    for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
-        if (!session.writeBlock(std::string_view(*data).substr(i * kBlockSize, kBlockSize))) {
+    // Blocks are counted as they are taken, and read and sent a chunk at a time: a system call
+    // per block would cost more than the transfer itself. The remote file holds every block
+    // counted, also when a cancel request stops the loop.
+    std::vector<char> chunk(kChunkSize);
+    std::uint64_t counted = 0;
+    std::uint64_t sent = 0;
+    const auto send = [&]() -> int {
+        const auto bytes = std::span(chunk).first(static_cast<std::size_t>(counted - sent));
+        if (!readFully(source.descriptor(), bytes, sent)) {
+            return source.readFailure;
+        }
+        if (!session.writeBlock(std::string_view(bytes.data(), bytes.size()))) {
             return kRemoteFailed;
         }
+        sent = counted;
+        return kOk;
+    };
+    const std::uint32_t blocks = blockCount(source.size);
+    for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
+        counted = std::min<std::uint64_t>(source.size, counted + kBlockSize);
         entry->totalBlocks = blocks;
         entry->blocksDone = i + 1;
+        if (counted - sent == kChunkSize) {
+            if (const int result = send(); result != kOk) {
+                return result;
+            }
+        }
+    }
+    if (const int result = send(); result != kOk) {
+        return result;
     }
     return session.closeFile() ? kOk : kRemoteFailed;
 }
 
-// The block loop of a download, then the bytes received into the local file.
-int receiveFile(const FtpTransferState& state, FtpSession& session, std::uint64_t size,
-                FtpStatusEntry& entry) {
+// The block loop of a download, the bytes received going to the target a chunk at a time (in
+// ASCII converted by the mode on the way); the count received, or a result code.
+std::variant<std::uint64_t, int> receiveFile(const FtpTransferState& state, FtpSession& session,
+                                             std::uint64_t size, FtpStatusEntry& entry,
+                                             const DownloadTarget& target) {
+    std::optional<StreamConversion> converted = contentStream(state);
+    std::vector<char> chunk(kChunkSize);
+    std::size_t filled = 0;
+    const auto flush = [&] {
+        const std::string_view piece(chunk.data(), filled);
+        filled = 0;
+        return target.write(converted ? converted->convert(piece) : piece);
+    };
+    std::uint64_t received = 0;
     const std::uint32_t blocks = blockCount(size);
-    std::string received;
-    received.reserve(static_cast<std::size_t>(std::min(size, kReserveLimit)));
     for (std::uint32_t i = 0; i < blocks && entry.cancel == 0; ++i) {
         const auto wanted = static_cast<std::size_t>(
             std::min<std::uint64_t>(kBlockSize, size - std::uint64_t{i} * kBlockSize));
-        const std::size_t at = received.size();
-        received.resize(at + wanted);
-        const auto got = session.readBlock(std::span(received).subspan(at, wanted));
+        const auto got = session.readBlock(std::span(chunk).subspan(filled, wanted));
         if (!got) {
             return kRemoteFailed;
         }
-        received.resize(at + *got);
+        filled += *got;
+        received += *got;
         entry.totalBlocks = blocks;
         entry.blocksDone = i + 1;
+        if (filled + kBlockSize > chunk.size() && !flush()) {
+            return kLocalFileFailed;
+        }
         // A short block means the data connection has ended: the listed size only sizes the
         // progress and never drives reads past the end of the file.
         if (*got < wanted) {
             break;
         }
     }
-    // A transfer stopped early is answered with an error, which changes nothing here.
-    session.closeFile();
-    return writeWholeFile(state.localPath, received) ? kOk : kLocalFileFailed;
+    if (!flush()) {
+        return kLocalFileFailed;
+    }
+    return received;
 }
 
 int download(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
@@ -321,14 +401,23 @@ int download(FtpTransferState& state, FtpSession& session, const StatusLease& le
     if (entry == nullptr) {
         return kNoStatusEntry;
     }
-    if (const int received = receiveFile(state, session, *size, *entry); received != kOk) {
-        return received;
-    }
-    const TemporaryFile temporary;
-    if (!makeTemporaryCopy(state, temporary)) {
+    const DownloadTarget target(state.localPath);
+    if (!target.valid()) {
         return kTemporaryCopyFailed;
     }
-    return copyFileOver(temporary.path(), state.localPath) ? kOk : kLocalFileFailed;
+    const auto received = receiveFile(state, session, *size, *entry, target);
+    if (const int* failed = std::get_if<int>(&received)) {
+        return *failed;
+    }
+    // A transfer stopped early is answered with an error, which changes nothing here.
+    session.closeFile();
+    if (!target.publish()) {
+        return kLocalFileFailed;
+    }
+    // An empty text leaves the local file empty and fails, as its copy would.
+    const bool emptyText =
+        state.transferType == kTypeAscii && std::get<std::uint64_t>(received) == 0;
+    return emptyText ? kTemporaryCopyFailed : kOk;
 }
 
 // Takes the host's status entry, logs in and moves the file; the entry is released on every way

@@ -1,5 +1,6 @@
 #include "jis_conversions.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -12,9 +13,6 @@ namespace {
 using Byte = unsigned char;
 
 constexpr Byte kEsc = 0x1B;
-
-// ISO-2022-JP designations: ESC $ B (JIS X 0208) and ESC ( B (ASCII).
-enum class JisState { None, Kanji, Ascii };
 
 struct BytePair {
     Byte high;
@@ -97,8 +95,10 @@ Byte* putEscape(Byte* out, Byte first, Byte second) {
     return out + 3;
 }
 
-std::size_t written(std::span<char> text, const Byte* end) {
-    return static_cast<std::size_t>(end - bytesOf(text));
+ConversionStep stepOf(std::string_view input, const Byte* in, std::span<char> text,
+                      const Byte* out) {
+    return {static_cast<std::size_t>(in - bytesOf(input)),
+            static_cast<std::size_t>(out - bytesOf(text))};
 }
 
 // The end of the run of ASCII bytes (below 0x80) that starts at `in`, looked at eight bytes at a
@@ -144,12 +144,11 @@ Escape escapeAt(const Byte* in, const Byte* end) {
 
 }  // namespace
 
-std::size_t sjisToJis(std::string_view sjis, std::span<char> text) {
+ConversionStep sjisToJisStep(std::string_view sjis, std::span<char> text, JisState& state) {
     assert(text.size() >= sjisToJisBound(sjis.size()));
     Byte* out = bytesOf(text);
     const Byte* in = bytesOf(sjis);
     const Byte* const end = in + sjis.size();
-    JisState state = JisState::None;
     while (in < end) {
         const Byte byte = *in;
         if (isLeadByte(byte)) {
@@ -171,10 +170,10 @@ std::size_t sjisToJis(std::string_view sjis, std::span<char> text) {
             ++in;
         }
     }
-    return written(text, out);
+    return stepOf(sjis, in, text, out);
 }
 
-std::size_t sjisToEuc(std::string_view sjis, std::span<char> text) {
+ConversionStep sjisToEucStep(std::string_view sjis, std::span<char> text, JisState&) {
     assert(text.size() >= sjisToEucBound(sjis.size()));
     Byte* out = bytesOf(text);
     const Byte* in = bytesOf(sjis);
@@ -207,15 +206,14 @@ std::size_t sjisToEuc(std::string_view sjis, std::span<char> text) {
                             static_cast<Byte>(trail + 2)});
         }
     }
-    return written(text, out);
+    return stepOf(sjis, in, text, out);
 }
 
-std::size_t jisToSjis(std::string_view jis, std::span<char> text) {
+ConversionStep jisToSjisStep(std::string_view jis, std::span<char> text, JisState& state) {
     assert(text.size() >= jisToSjisBound(jis.size()));
     Byte* out = bytesOf(text);
     const Byte* in = bytesOf(jis);
     const Byte* const end = in + jis.size();
-    JisState state = JisState::None;
     while (in < end) {
         const Escape escape = escapeAt(in, end);
         if (escape == Escape::CutShort) {
@@ -248,10 +246,10 @@ std::size_t jisToSjis(std::string_view jis, std::span<char> text) {
         }
         in = runEnd;
     }
-    return written(text, out);
+    return stepOf(jis, in, text, out);
 }
 
-std::size_t eucToSjis(std::string_view euc, std::span<char> text) {
+ConversionStep eucToSjisStep(std::string_view euc, std::span<char> text, JisState&) {
     assert(text.size() >= eucToSjisBound(euc.size()));
     Byte* out = bytesOf(text);
     const Byte* in = bytesOf(euc);
@@ -279,13 +277,65 @@ std::size_t eucToSjis(std::string_view euc, std::span<char> text) {
             break;
         }
     }
-    return written(text, out);
+    return stepOf(euc, in, text, out);
+}
+
+namespace {
+
+// A whole text: a character cut short at its end is dropped.
+template <ConversionStep (*Step)(std::string_view, std::span<char>, JisState&)>
+std::size_t convertWhole(std::string_view input, std::span<char> out) {
+    JisState state = JisState::None;
+    return Step(input, out, state).written;
+}
+
+}  // namespace
+
+std::size_t sjisToJis(std::string_view sjis, std::span<char> out) {
+    return convertWhole<sjisToJisStep>(sjis, out);
+}
+std::size_t sjisToEuc(std::string_view sjis, std::span<char> out) {
+    return convertWhole<sjisToEucStep>(sjis, out);
+}
+std::size_t jisToSjis(std::string_view jis, std::span<char> out) {
+    return convertWhole<jisToSjisStep>(jis, out);
+}
+std::size_t eucToSjis(std::string_view euc, std::span<char> out) {
+    return convertWhole<eucToSjisStep>(euc, out);
 }
 
 std::string convertText(const TextConversion& conversion, std::string_view input) {
     std::string text(conversion.bound(input.size()), '\0');
     text.resize(conversion.convert(input, text));
     return text;
+}
+
+std::string_view StreamConversion::convert(std::string_view piece) {
+    // Room for the completed character's step and the rest's, each within its own bound.
+    m_out.resize(m_conversion.bound(m_pending.size() + kLongestCharacter) +
+                 m_conversion.bound(piece.size()));
+    std::span<char> out(m_out);
+    std::size_t written = 0;
+    if (!m_pending.empty()) {
+        // The character the last piece ended in, completed from the start of this one: no
+        // character is longer than kLongestCharacter bytes.
+        const std::size_t carried = m_pending.size();
+        const std::size_t borrowed = std::min(piece.size(), kLongestCharacter);
+        m_pending.append(piece.substr(0, borrowed));
+        const ConversionStep joined = m_conversion.step(m_pending, out, m_state);
+        written = joined.written;
+        if (joined.consumed < carried) {
+            // Still cut short: this piece was shorter than the character.
+            m_pending.erase(0, joined.consumed);
+            m_pending.append(piece.substr(borrowed));
+            return {m_out.data(), written};
+        }
+        piece.remove_prefix(joined.consumed - carried);
+        m_pending.clear();
+    }
+    const ConversionStep rest = m_conversion.step(piece, out.subspan(written), m_state);
+    m_pending.assign(piece.substr(rest.consumed));
+    return {m_out.data(), written + rest.written};
 }
 
 }  // namespace ovftp

@@ -39,8 +39,27 @@ constexpr std::size_t eucToSjisBound(std::size_t length) {
     return length;
 }
 
-// Each conversion writes into `out`, which holds at least its bound for the input's length, and
-// returns the number of bytes written.
+// The designation an ISO-2022-JP text is in: before its first escape sequence, after ESC $ B
+// (JIS X 0208), after ESC ( B (ASCII). Conversions A and C carry it from one piece of a text to
+// the next.
+enum class JisState { None, Kanji, Ascii };
+
+// How far one step of a conversion went: the input bytes it took and the bytes it wrote. Input
+// it left is a character cut short at the end of the piece, to be completed by the next one.
+struct ConversionStep {
+    std::size_t consumed;
+    std::size_t written;
+};
+
+// A conversion of one piece of a text, in the state the piece before it left; `out` holds at
+// least the bound for the piece's length.
+ConversionStep sjisToJisStep(std::string_view sjis, std::span<char> out, JisState& state);
+ConversionStep sjisToEucStep(std::string_view sjis, std::span<char> out, JisState& state);
+ConversionStep jisToSjisStep(std::string_view jis, std::span<char> out, JisState& state);
+ConversionStep eucToSjisStep(std::string_view euc, std::span<char> out, JisState& state);
+
+// Each conversion of a whole text writes into `out`, which holds at least its bound for the
+// input's length, and returns the number of bytes written.
 //
 // Shift_JIS to ISO-2022-JP: ESC $ B before two-byte characters, ESC ( B before single bytes
 // (half-width katakana stay 8-bit); no escape is added at the end.
@@ -52,17 +71,39 @@ std::size_t jisToSjis(std::string_view jis, std::span<char> out);
 // EUC-JP to Shift_JIS: 0x8E pairs give the half-width katakana byte alone.
 std::size_t eucToSjis(std::string_view euc, std::span<char> out);
 
-// A conversion and its bound.
+// A conversion, its bound and its step.
 struct TextConversion {
     std::size_t (*convert)(std::string_view input, std::span<char> out);
     std::size_t (*bound)(std::size_t length);
+    ConversionStep (*step)(std::string_view input, std::span<char> out, JisState& state);
 };
-inline constexpr TextConversion kSjisToJis{sjisToJis, sjisToJisBound};
-inline constexpr TextConversion kSjisToEuc{sjisToEuc, sjisToEucBound};
-inline constexpr TextConversion kJisToSjis{jisToSjis, jisToSjisBound};
-inline constexpr TextConversion kEucToSjis{eucToSjis, eucToSjisBound};
+inline constexpr TextConversion kSjisToJis{sjisToJis, sjisToJisBound, sjisToJisStep};
+inline constexpr TextConversion kSjisToEuc{sjisToEuc, sjisToEucBound, sjisToEucStep};
+inline constexpr TextConversion kJisToSjis{jisToSjis, jisToSjisBound, jisToSjisStep};
+inline constexpr TextConversion kEucToSjis{eucToSjis, eucToSjisBound, eucToSjisStep};
 
 // The converted text as a new string.
 std::string convertText(const TextConversion& conversion, std::string_view input);
+
+// Converts a text that comes in pieces (a file read or received in blocks) into exactly what
+// convertText gives for the whole: the state and a character cut short at the end of a piece go
+// on to the next piece. What is left when the text ends is dropped, as at the end of a whole
+// text. Its memory is the output of one piece.
+class StreamConversion final {
+public:
+    explicit StreamConversion(const TextConversion& conversion) : m_conversion(conversion) {}
+
+    // The converted form of the piece; valid until the next call.
+    std::string_view convert(std::string_view piece);
+
+private:
+    // ESC $ B and ESC ( B; every other character takes one or two bytes.
+    static constexpr std::size_t kLongestCharacter = 3;
+
+    const TextConversion& m_conversion;
+    JisState m_state = JisState::None;
+    std::string m_pending;  // a character cut short at the end of the last piece
+    std::string m_out;
+};
 
 }  // namespace ovftp

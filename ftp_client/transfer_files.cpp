@@ -40,6 +40,7 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Copies from the current position of `from` to its end.
 bool copyAll(int from, int to) {
     std::vector<char> chunk(kCopyChunk);
     for (;;) {
@@ -136,11 +137,6 @@ bool TemporaryFile::append(std::string_view bytes) const {
     return writeAll(m_fd.get(), bytes);
 }
 
-bool TemporaryFile::appendFile(const std::string& source) const {
-    const UniqueFd from = openFile(source, O_RDONLY);
-    return from.valid() && copyAll(from.get(), m_fd.get());
-}
-
 bool canOpenForReading(const std::string& path) {
     const UniqueFd file = openFile(path, O_RDONLY);
     struct stat status {};
@@ -151,39 +147,83 @@ bool canOpenForWriting(const std::string& path) {
     return openFile(path, O_WRONLY | O_CREAT).valid();
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    const UniqueFd file = openFile(path, O_RDONLY);
+UniqueFd openRegularFile(const std::string& path, std::uint64_t& size) {
+    UniqueFd file = openFile(path, O_RDONLY);
     struct stat status {};
-    if (!file.valid() || ::fstat(file.get(), &status) != 0) {
-        return std::nullopt;
+    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {};
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::vector<char> chunk(kCopyChunk);
-    for (;;) {
-        const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
+    size = static_cast<std::uint64_t>(status.st_size);
+    return file;
+}
+
+bool readFully(int fd, std::span<char> buffer, std::uint64_t offset) {
+    while (!buffer.empty()) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0) {
-            return std::nullopt;
+        if (got <= 0) {
+            return false;
         }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        buffer = buffer.subspan(static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+DownloadTarget::DownloadTarget(const std::string& localPath) {
+    std::error_code ec;
+    m_local = std::filesystem::canonical(localPath, ec);
+    if (ec) {
+        m_local = std::filesystem::absolute(localPath, ec);
+    }
+    m_beside = UniqueFd(
+        ::open(m_local.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!m_beside.valid()) {
+        m_copy.emplace();
     }
 }
 
-bool writeWholeFile(const std::string& path, std::string_view bytes) {
-    const UniqueFd file = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-    return file.valid() && writeAll(file.get(), bytes);
+bool DownloadTarget::write(std::string_view bytes) const {
+    return writeAll(descriptor(), bytes);
 }
 
-bool copyFileOver(const std::string& source, const std::string& target) {
-    const UniqueFd from = openFile(source, O_RDONLY);
-    const UniqueFd to = openFile(target, O_WRONLY | O_CREAT | O_TRUNC);
-    return from.valid() && to.valid() && copyAll(from.get(), to.get());
+bool DownloadTarget::publish() const {
+    return (m_beside.valid() && moveIntoPlace()) || copyOver();
+}
+
+bool DownloadTarget::moveIntoPlace() const {
+    struct stat local {};
+    struct stat written {};
+    if (::stat(m_local.c_str(), &local) != 0 || !S_ISREG(local.st_mode) || local.st_nlink != 1 ||
+        local.st_uid != ::geteuid() || ::fstat(m_beside.get(), &written) != 0) {
+        return false;
+    }
+    if ((written.st_gid != local.st_gid &&
+         ::fchown(m_beside.get(), static_cast<uid_t>(-1), local.st_gid) != 0) ||
+        ::fchmod(m_beside.get(), local.st_mode & 07777) != 0) {
+        return false;
+    }
+    // Named for a moment beside the local file, then renamed over it in one step.
+    const std::filesystem::path named =
+        m_local.parent_path() /
+        ("." + m_local.filename().string() + "." + std::to_string(::syscall(SYS_gettid)) + ".part");
+    const std::string self = "/proc/self/fd/" + std::to_string(m_beside.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return false;
+    }
+    if (::rename(named.c_str(), m_local.c_str()) != 0) {
+        ::unlink(named.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DownloadTarget::copyOver() const {
+    const int from = descriptor();
+    const UniqueFd to = openFile(m_local.string(), O_WRONLY | O_CREAT | O_TRUNC);
+    return to.valid() && ::lseek(from, 0, SEEK_SET) == 0 && copyAll(from, to.get());
 }
 
 }  // namespace ovftp

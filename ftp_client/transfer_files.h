@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,11 +28,9 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool valid() const { return m_fd.valid(); }
-    const std::filesystem::path& path() const { return m_path; }
+    int descriptor() const { return m_fd.get(); }
     // Writes the bytes at the end of the file.
     bool append(std::string_view bytes) const;
-    // Appends the whole content of the file.
-    bool appendFile(const std::string& source) const;
 
 private:
     std::filesystem::path m_path;
@@ -42,11 +42,37 @@ bool canOpenForReading(const std::string& path);
 // A file that can be opened for writing, created when missing and left as it is otherwise.
 bool canOpenForWriting(const std::string& path);
 
-// The whole content of the file; nullopt when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path);
-// Replaces the file's content (creating the file when missing).
-bool writeWholeFile(const std::string& path, std::string_view bytes);
-// Replaces the target's content with the source's.
-bool copyFileOver(const std::string& source, const std::string& target);
+// The file opened for reading when it is a regular file, whose size is known before it is
+// read; invalid otherwise. `size` receives its size.
+UniqueFd openRegularFile(const std::string& path, std::uint64_t& size);
+// Reads the file from the offset until the buffer is full; false on an error or an early end.
+bool readFully(int fd, std::span<char> buffer, std::uint64_t offset);
+
+// Where a download is written until it is complete, so that the local file keeps what it held
+// when the download fails: an unnamed file beside the local file, which then takes the local
+// file's place, or, where none can be made there, the temporary copy, which is then copied over
+// the local file. Either way nothing is held in memory.
+class DownloadTarget final {
+public:
+    // The local file must exist (the download's local check creates it).
+    explicit DownloadTarget(const std::string& localPath);
+
+    bool valid() const { return m_beside.valid() || (m_copy && m_copy->valid()); }
+    // Writes the bytes after those written before.
+    bool write(std::string_view bytes) const;
+    // The local file's content becomes what was written. The file beside takes the local file's
+    // place only where that changes nothing else of it (a regular file of this user with one
+    // name, whose mode and group the new one gets); else the content is copied over it.
+    bool publish() const;
+
+private:
+    int descriptor() const { return m_beside.valid() ? m_beside.get() : m_copy->descriptor(); }
+    bool moveIntoPlace() const;
+    bool copyOver() const;
+
+    std::filesystem::path m_local;  // the local file, symbolic links followed
+    UniqueFd m_beside;
+    std::optional<TemporaryFile> m_copy;
+};
 
 }  // namespace ovftp

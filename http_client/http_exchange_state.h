@@ -3,21 +3,30 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-#include <asio/steady_timer.hpp>
 
 namespace vyx_http {
 
 inline constexpr std::size_t kHostCapacity = 128;  // 127 characters and the terminating zero
 inline constexpr std::size_t kBufferSize = 10240;  // request, response and one read
 
-// The event loop of one call: the loop itself and the time-out timer it serves.
-struct EventLoop {
-    asio::io_context context{1};
-    asio::steady_timer timer{context};
+// The event loop of a thread's exchanges: an epoll instance that delivers the socket's events,
+// and whose wait carries the time-out. Set up by the thread's first call and kept for its next
+// ones, since setting it up costs as much as an exchange on a local network; closed with the
+// thread's record.
+class EventLoop final {
+public:
+    EventLoop() = default;
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    // False when the system has no room for it (descriptors, memory).
+    bool setUp();
+    bool ready() const { return m_epoll >= 0; }
+    int descriptor() const { return m_epoll; }
+
+private:
+    int m_epoll = -1;
 };
 
 // Working state of the exchanges of one thread, reused by every call on that thread. The
@@ -28,17 +37,11 @@ struct HttpExchangeState {
     std::array<char, kBufferSize> request{};
     std::uint32_t requestLength = 0;
     std::array<char, kBufferSize> response{};
-    std::uint32_t timeout = 0;                    // seconds
-    std::optional<asio::ip::tcp::socket> socket;  // the connection of the current exchange
-    std::optional<EventLoop> eventLoop;           // exists only while a call runs
-    std::int32_t connectionState = 0;             // 1: the socket must be closed at the end
-    std::int32_t kept = 0;                        // valid bytes in response
-
-    HttpExchangeState() = default;
-    HttpExchangeState(const HttpExchangeState&) = delete;
-    HttpExchangeState& operator=(const HttpExchangeState&) = delete;
-    // The socket belongs to the loop's context and must go first.
-    ~HttpExchangeState() { socket.reset(); }
+    std::uint32_t timeout = 0;  // seconds
+    int socket = -1;            // the connection of the current exchange
+    EventLoop eventLoop;
+    std::int32_t connectionState = 0;  // 1: the socket must be closed at the end
+    std::int32_t kept = 0;             // valid bytes in response
 };
 
 }  // namespace vyx_http

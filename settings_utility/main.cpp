@@ -7,9 +7,11 @@
 #include "common/address_text.h"
 #include "common/ui/qt_prompter.h"
 #include "settings_utility/shell/application.h"
+#include "settings_utility/shell/deferred_icon_style.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QApplication::setStyle(new rx5::shell::DeferredIconStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("RX5Uty"));
     QApplication::setOrganizationName(QStringLiteral("ORVANE CORPORATION"));
     // The menu entry of the installed program: the desktop shows its name and icon for the window.

@@ -1,11 +1,15 @@
 // The four Japanese conversions against glibc iconv doing the same conversion, on one Japanese
-// text (16 MiB unless --text_mib=N is given). Throughput is bytes_per_second of input.
+// text (16 MiB unless --text_mib=N is given). Throughput is bytes_per_second of input; after
+// the benchmark's own table, one figure line per conversion puts both sides side by side.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "figure_line.h"
 #include "jis_conversions.h"
 #include "tests/support/iconv_oracle.h"
 
@@ -98,6 +102,40 @@ BENCHMARK_CAPTURE(ours, D_EucToSjis, ovftp::kEucToSjis, eucText)->Unit(benchmark
 BENCHMARK_CAPTURE(iconv, D_EucToSjis, "EUC-JP", "SHIFT_JIS", eucText)
     ->Unit(benchmark::kMillisecond);
 
+// The console's table as usual, and each run's throughput kept for the figure lines.
+class FigureReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (!run.error_occurred && rate != run.counters.end()) {
+                m_mibPerSecond[run.benchmark_name()] = rate->second.value / (1 << 20);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // One line per conversion that both sides ran.
+    void printFigures() const {
+        const std::pair<const char*, const char*> conversions[] = {
+            {"A_SjisToJis", "conversion A, Shift_JIS to ISO-2022-JP"},
+            {"B_SjisToEuc", "conversion B, Shift_JIS to EUC-JP"},
+            {"C_JisToSjis", "conversion C, ISO-2022-JP to Shift_JIS"},
+            {"D_EucToSjis", "conversion D, EUC-JP to Shift_JIS"}};
+        for (const auto& [key, what] : conversions) {
+            const auto ours = m_mibPerSecond.find(std::string("ours/") + key);
+            const auto iconv = m_mibPerSecond.find(std::string("iconv/") + key);
+            if (ours != m_mibPerSecond.end() && iconv != m_mibPerSecond.end()) {
+                rx5::bench::printFigure(what, {"ours", ours->second, "MiB/s"},
+                                        {"iconv", iconv->second, "MiB/s"});
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> m_mibPerSecond;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +146,9 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printFigures();
     benchmark::Shutdown();
     return 0;
 }

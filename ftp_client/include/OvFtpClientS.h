@@ -19,6 +19,12 @@
 //   4  content EUC-JP to Shift_JIS; on download the remote name goes to EUC-JP
 // Upload converts the data before it is sent, download after it was received.
 //
+// File data moves through fixed buffers, whatever the file's size. An upload whose content goes
+// as it is (binary, or ASCII in mode 0) reads a regular local file while it sends it, so the
+// file must not change meanwhile; any other upload sends a temporary copy made first in the
+// user's private folder (converted by the mode). A download is received beside the local file
+// (or in that private folder) and takes the local file's content once it has ended.
+//
 // Time limits: connecting 15 s; each reply of the server 30 s, however it sends; each wait of the
 // data connection (connecting, or moving the next bytes) 30 s. A reply line over 4 KiB, a reply
 // over 64 KiB or a listing over 8 MiB fails the call like a reply that never came. Data
@@ -33,14 +39,15 @@ inline constexpr int kOk = 0;
 inline constexpr int kBadArgument = -1;
 // The connection or the login failed.
 inline constexpr int kConnectFailed = -2;
-// The local file could not be opened (upload: for reading; download: for writing), or, after a
-// download, could not be written.
+// The local file could not be opened (upload: for reading; download: for writing), could not be
+// read to its end during an upload, or could not be written after a download.
 inline constexpr int kLocalFileFailed = -3;
 // The remote folder could not be entered (upload), the remote file is not in its folder's
 // listing or is listed with more than 4294967295 blocks (download), or opening, reading, writing
 // or closing the remote file failed.
 inline constexpr int kRemoteFailed = -4;
-// The temporary copy could not be made: the copy failed, or the file is empty in ASCII.
+// The temporary copy could not be made (the copy failed, or the file is empty in ASCII), or a
+// download found no place to receive the file before it replaces the local file's content.
 inline constexpr int kTemporaryCopyFailed = -5;
 // The calling thread's transfer record could not be created (out of memory).
 inline constexpr int kNoTransferState = -6;
@@ -72,7 +79,8 @@ OVFTPCLIENTS_EXPORT int OvFtpClient_SendD(const char* host, const char* user, co
                                           unsigned short port, int binary, const char* localPath,
                                           const char* remotePath, int passive, int conversionMode);
 
-// Downloads remotePath from the server to localPath (created, or emptied and rewritten). The
+// Downloads remotePath from the server to localPath (created, or its content replaced once the
+// download has ended; a download that fails leaves the local file as it was). The
 // remote file is found in its folder's listing ignoring letter case, which gives its size, and
 // is then fetched under the path as given, up to that size or until the server ends the data
 // connection, whichever comes first. Arguments as for OvFtpClient_SendD, except that

@@ -16,7 +16,7 @@ inline constexpr int kTimeoutError = -5;     // never returned: a time-out ends 
 inline constexpr int kReceiveError = -6;     // reading the response failed
 inline constexpr int kResponseError = -7;    // nothing usable received (see the status line rule)
 inline constexpr int kMemoryError = -8;      // no exchange record for the calling thread
-inline constexpr int kInternalError = -10;   // the event loop could not be set up or run
+inline constexpr int kInternalError = -10;   // the thread's event loop could not be set up or run
 
 inline constexpr std::uint16_t kMaxRequestLength = 10240;
 inline constexpr std::uint16_t kMaxResponseLength = 10239;
@@ -60,7 +60,8 @@ extern "C" {
 //       status line over 128 bytes, an empty status line, no "200" in it, or it does not end
 //       in exactly "OK" or "ok"
 //   -8  the calling thread's exchange record could not be created; response_len untouched
-//   -10 the event loop of the call could not be set up or ran out of resources
+//   -10 the calling thread's event loop could not be set up (no descriptor or memory left),
+//       or its wait failed
 // -2 and -5 are never returned. On every failure the response buffer is left unwritten.
 //
 // Side effect: every accepted call makes the folder holding this library the process's current

@@ -97,6 +97,15 @@ const HostileServer kServers[] = {
          script.file = {kFile, "more than listed", kEndless};
      },
      ovftp::kOk, kFile, true},
+    // A server that hangs in the middle of a file of some hundred blocks: the download fails
+    // once the data wait is over, and the local file keeps what it held.
+    {"FileDataStopsHalfway",
+     [](FtpPeerScript& script) {
+         script.listing = listingOf("400000");
+         script.file = sampleBytes(200000);
+         script.fileStalls = true;
+     },
+     ovftp::kRemoteFailed, kPrevious, true},
     // An entry without a name would match the folder itself.
     {"ListEntryWithoutName",
      [](FtpPeerScript& script) {

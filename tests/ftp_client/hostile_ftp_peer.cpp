@@ -151,6 +151,10 @@ void HostileFtpPeer::transfer(PeerConnection& control, const std::string& verb,
         data->drain();
     } else {
         sendBytes(*data, verb == "LIST" ? m_script.listing : m_script.file);
+        if (verb == "RETR" && m_script.fileStalls) {
+            data->holdOpen();
+            return;
+        }
     }
     data->close();
     control.send("226 transfer complete\r\n");

@@ -40,6 +40,9 @@ struct FtpPeerScript {
     std::map<std::string, PeerBytes> replies;
     PeerBytes listing;  // what LIST sends over the data connection
     PeerBytes file;     // what RETR sends
+    // After the file's bytes the data connection stays open and says nothing more, as if the
+    // server had hung in the middle of the file.
+    bool fileStalls = false;
     // What a 227 reply names as the address. The data listener is on 127.0.0.1; the same port
     // on 127.0.0.2 records every connection that a client trusting this address would make.
     std::string passiveAddress = "127,0,0,2";

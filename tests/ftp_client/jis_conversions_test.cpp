@@ -251,4 +251,36 @@ TEST(JisConversionsBounds, StayInsideInputAndOutputBounds) {
     }
 }
 
+// A text converted in pieces, as a file read or received in blocks is, gives exactly what the
+// whole text gives: every cut, inside a two-byte character or an escape sequence included.
+TEST(JisConversionsStream, PiecesOfEverySizeGiveTheWholeConversion) {
+    const std::string sjis = bytes({'<', 'a', '>', 0x82, 0xA0, 0x82, 0xA2, 0xB1, 0x8A, 0xBF, 'z',
+                                    0x81, 0x40, 0xF0, 0x40, '\n', 0x82});
+    std::vector<std::pair<const TextConversion*, std::string>> cases = {
+        {&kSjisToJis, sjis},
+        {&kSjisToEuc, sjis},
+        {&kJisToSjis, "ab" + convertText(kSjisToJis, sjis) + bytes({0x1B, '$', 'A', 0x1B, '('})},
+        {&kEucToSjis, convertText(kSjisToEuc, sjis) + bytes({0xFF, 0xA1, 0x8E})}};
+    std::mt19937 random(20240502);
+    std::uniform_int_distribution<int> byte(0, 0xFF);
+    for (const TextConversion& each : kAllConversions) {
+        std::string noise(300, '\0');
+        for (char& c : noise) {
+            c = static_cast<char>(byte(random));
+        }
+        cases.emplace_back(&each, std::move(noise));
+    }
+    for (const auto& [conversion, text] : cases) {
+        const std::string whole = convertText(*conversion, text);
+        for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
+            StreamConversion stream(*conversion);
+            std::string joined;
+            for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+                joined += stream.convert(std::string_view(text).substr(at, pieceSize));
+            }
+            ASSERT_EQ(joined, whole) << "pieces of " << pieceSize << " bytes";
+        }
+    }
+}
+
 }  // namespace

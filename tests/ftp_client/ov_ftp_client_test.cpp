@@ -229,6 +229,43 @@ TEST_F(OvFtpClientTest, DownloadWithAnyNonzeroPassive) {
     EXPECT_EQ(readFile(local("passive2.bin")), "abc");
 }
 
+// A download replaces the local file's content and nothing else of it: its mode stays, a
+// symbolic link stays a link to the file that gets the content, a second name of the file sees
+// the content too, and nothing else is left in the folder.
+TEST_F(OvFtpClientTest, DownloadChangesOnlyTheLocalFilesContent) {
+    namespace fs = std::filesystem;
+    const std::string bytes = test::sampleBytes(70000);
+    writeFile(pyftpdlib().www / "identity.bin", bytes);
+    const fs::path folder = s_local->path() / "identity";
+    fs::create_directories(folder);
+    writeFile(folder / "plain.bin", "old");
+    fs::permissions(folder / "plain.bin",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    writeFile(folder / "target.bin", "old");
+    fs::create_symlink("target.bin", folder / "link.bin");
+    writeFile(folder / "first.bin", "old");
+    fs::create_hard_link(folder / "first.bin", folder / "second.bin");
+
+    for (const char* name : {"plain.bin", "link.bin", "first.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::download(pyftpdlib(), "C:/www/identity.bin", (folder / name).string()),
+                  kOk);
+    }
+
+    EXPECT_EQ(readFile(folder / "plain.bin"), bytes);
+    EXPECT_EQ(fs::status(folder / "plain.bin").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.bin"));
+    EXPECT_EQ(readFile(folder / "target.bin"), bytes);
+    EXPECT_EQ(readFile(folder / "second.bin"), bytes);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"first.bin", "link.bin", "plain.bin", "second.bin",
+                                            "target.bin"}));
+}
+
 // ---- Both servers, active and passive ----
 
 class OvFtpClientPeers : public OvFtpClientTest,
@@ -297,6 +334,38 @@ TEST_P(OvFtpClientPeers, TextInEveryConversionMode) {
         std::filesystem::remove(local(file));
         ASSERT_EQ(test::download(peer(), "C:/www/" + file, local(file), options(0, mode)), kOk);
         EXPECT_EQ(readFile(local(file)), got);
+    }
+}
+
+// A text of some hundred kilobytes is read, sent, received and written in chunks; lines of
+// different lengths put two-byte characters and escape sequences across every kind of cut.
+TEST_F(OvFtpClientTest, LongTextInEveryConversionMode) {
+    const JapaneseText line = japaneseText();
+    std::string sjis;
+    for (int i = 0; sjis.size() < 300000; ++i) {
+        sjis += std::string(static_cast<std::size_t>(i % 7), 'x') + line.sjis;
+    }
+    const JapaneseText text{sjis,
+                            "\x1B(B" + *test::IconvOracle("SHIFT_JIS", "ISO-2022-JP").convert(sjis),
+                            *test::IconvOracle("SHIFT_JIS", "EUC-JP").convert(sjis)};
+    const std::array<std::pair<std::string, std::string>, 5> modes = {
+        std::pair{text.sjis, text.sjis}, std::pair{text.sjis, text.jis},
+        std::pair{text.sjis, text.euc}, std::pair{text.jis, text.sjis},
+        std::pair{text.euc, text.sjis}};
+    const CallOptions options{.host = "127.0.0.1", .binary = 0, .passive = 1, .mode = 0};
+    for (int mode = 0; mode < 5; ++mode) {
+        SCOPED_TRACE(mode);
+        const std::string file = "long-text-" + std::to_string(mode);
+        const auto& [sent, got] = modes[static_cast<std::size_t>(mode)];
+        CallOptions inMode = options;
+        inMode.mode = mode;
+        writeFile(local(file), sent);
+        ASSERT_EQ(test::upload(pyftpdlib(), local(file), "C:/www/" + file, inMode), kOk);
+        EXPECT_TRUE(readFile(pyftpdlib().www / file) == got);
+
+        writeFile(pyftpdlib().www / file, sent);
+        ASSERT_EQ(test::download(pyftpdlib(), "C:/www/" + file, local(file), inMode), kOk);
+        EXPECT_TRUE(readFile(local(file)) == got);
     }
 }
 

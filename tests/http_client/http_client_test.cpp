@@ -10,6 +10,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -346,7 +347,8 @@ TEST_F(HttpClientTest, EventLoopThatCannotBeSetUpGivesMinus10) {
 #ifdef RX5_UNDEFINED_SANITIZER
     GTEST_SKIP() << "the undefined-behaviour checker needs free descriptors to check types";
 #endif
-    // With every descriptor number below the limit in use, the call's loop cannot be created.
+    // With every descriptor number below the limit in use, the loop cannot be created. A thread
+    // sets up its loop at its first call and keeps it, so the call runs on a new thread.
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -356,7 +358,8 @@ TEST_F(HttpClientTest, EventLoopThatCannotBeSetUpGivesMinus10) {
     lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
 
-    const auto outcome = get();
+    CallOutcome outcome;
+    std::thread([&] { outcome = get(); }).join();
 
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_EQ(outcome.result, vyx_http::kInternalError);

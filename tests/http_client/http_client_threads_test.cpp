@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,18 @@ using rx5::test::getRequest;
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr int kCallsPerThread = 5;
+
+// Descriptors of the process that are no file, socket or pipe: event loops, their wake-up
+// events and timers. The device's own loop is made before the first count.
+std::size_t eventDescriptors() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const auto target = std::filesystem::read_symlink(entry.path(), ec);
+        count += !ec && target.string().starts_with("anon_inode:") ? 1 : 0;
+    }
+    return count;
+}
 
 TEST(HttpClientThreadsTest, TwoThreadsWithDifferentDevicesGetTheirOwnResponses) {
     // Slow pieces keep both exchanges in flight at the same time.
@@ -86,6 +101,30 @@ TEST(HttpClientThreadsTest, ThreadsSharingOneDeviceEachGetTheirOwnPath) {
             EXPECT_TRUE(outcome.response.ends_with(ownBody)) << outcome.response;
         }
     }
+}
+
+// A thread keeps what its calls need between them; many calls add nothing, and all of it goes
+// when the thread ends.
+TEST(HttpClientThreadsTest, CallsKeepDescriptorsFlatAndAThreadThatEndsReleasesThem) {
+    devsim::HttpDevice device;
+    ASSERT_TRUE(device.listening());
+    const std::size_t before = eventDescriptors();
+    std::size_t afterFirstCall = 0;
+    std::size_t afterLastCall = 0;
+    std::vector<int> results;
+    std::thread caller([&] {
+        results.push_back(callHttp(kLoopback, device.port(), getRequest("/"), 5).result);
+        afterFirstCall = eventDescriptors();
+        for (int call = 0; call < 50; ++call) {
+            results.push_back(callHttp(kLoopback, device.port(), getRequest("/"), 5).result);
+        }
+        afterLastCall = eventDescriptors();
+    });
+    caller.join();
+
+    EXPECT_EQ(results, std::vector<int>(51, vyx_http::kOk));
+    EXPECT_EQ(afterLastCall, afterFirstCall);
+    EXPECT_EQ(eventDescriptors(), before);
 }
 
 }  // namespace

@@ -6,17 +6,20 @@
 #include <QMenuBar>
 #include <QPlatformSurfaceEvent>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/application.h"
+#include "settings_utility/shell/deferred_icon_style.h"
 #include "tests/support/loopback.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -151,6 +154,7 @@ private slots:
     void helpAndAbout();
     void helpExplainsEveryMessageAndClosesWithEscape();
     void pagePictureIsDrawnWithWhiteTransparent();
+    void deferredIconsAreTheStylesOwn();
     void searchNetworkMenuChoosesAndKeepsTheCard();
     void ctrlCCopiesTheSelectedRowsOrAll();
 
@@ -793,6 +797,22 @@ void TestRX5Uty::pagePictureIsDrawnWithWhiteTransparent() {
         folder = m_folder->path();
     }
     QVERIFY(window.save(QDir(folder).filePath(QStringLiteral("rx5uty.png"))));
+}
+
+// The style RX5Uty runs with reads the overflow icon later, and draws the same pixels as the
+// style it wraps, for that icon and the others.
+void TestRX5Uty::deferredIconsAreTheStylesOwn() {
+    const QString name = QApplication::style()->name();
+    const rx5::shell::DeferredIconStyle deferred(name);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_MessageBoxWarning}) {
+        const QIcon icon = deferred.standardIcon(which, nullptr, nullptr);
+        const QIcon expected = plain->standardIcon(which, nullptr, nullptr);
+        QCOMPARE(icon.isNull(), expected.isNull());
+        QCOMPARE(icon.availableSizes(), expected.availableSizes());
+        QCOMPARE(icon.pixmap(16, 16).toImage(), expected.pixmap(16, 16).toImage());
+    }
 }
 
 void TestRX5Uty::searchNetworkMenuChoosesAndKeepsTheCard() {

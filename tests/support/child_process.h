@@ -34,6 +34,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // The program's process id while it runs (for its figures in /proc); -1 when not started.
+    pid_t pid() const { return m_pid; }
     // Why it did not start.
     const std::string& error() const { return m_error; }
 

@@ -13,15 +13,28 @@ std::size_t openFileDescriptors() {
     return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
 }
 
-std::size_t residentKiB() {
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status; 0 when it is missing.
+std::size_t statusKiB(std::string_view field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:")) {
+        if (line.starts_with(field)) {
             return std::stoul(line.substr(line.find_first_of("0123456789")));
         }
     }
     return 0;
+}
+
+}  // namespace
+
+std::size_t residentKiB() {
+    return statusKiB("VmRSS:");
+}
+
+std::size_t peakResidentKiB() {
+    return statusKiB("VmHWM:");
 }
 
 std::size_t countArgument(int argc, char** argv, std::string_view name, std::size_t fallback) {
