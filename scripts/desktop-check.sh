@@ -97,11 +97,11 @@ export XDG_RUNTIME_DIR=$work/runtime
 # --- helpers --------------------------------------------------------------------------------
 
 # The id of a mapped window of process $1 whose title matches the regular expression $2, waiting
-# at most 10 seconds for it. (xdotool's --pid also lets windows without a process id through, and
-# its --name looks at more than the title.)
+# at most $3 seconds (default 10) for it. (xdotool's --pid also lets windows without a process id
+# through, and its --name looks at more than the title.)
 wait_window() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq $((${3:-10} * 10))); do
         for id in $(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
             if [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null)" == *"= $1" &&
                 "$(xdotool getwindowname "$id")" =~ $2 ]]; then
@@ -171,11 +171,11 @@ press() {
     sleep 0.2
 }
 
-# Waits for a message box of process $1 captioned $2, copies its text with Ctrl+C as a user
-# can, checks that it says $3, and closes it with Enter.
+# Waits at most $4 seconds (default 10) for a message box of process $1 captioned $2, copies its
+# text with Ctrl+C as a user can, checks that it says $3, and closes it with Enter.
 expect_message() {
     local box text
-    box=$(wait_window "$1" "^$2\$") || fail "no message box \"$3\""
+    box=$(wait_window "$1" "^$2\$" "${4:-10}") || fail "no message box \"$3\""
     sleep 0.3  # the window manager gives the new box the keyboard
     press ctrl+c
     text=$(xclip -o -selection clipboard 2>/dev/null | sed -n '4p')
@@ -504,8 +504,10 @@ xml_update_flows() {
     type_keys "$xml"
     press Return
     wait_gone "$chooser" || fail "the Open dialog did not take the file"
+    step "  file chosen, the update runs"
     window_shot "$window" "rx5xmlupdate-$scale"
-    expect_message "$updater" 'XML File Update' "Update completed."
+    # The update waits through two restarts of the device: about 20 seconds.
+    expect_message "$updater" 'XML File Update' "Update completed." 90
     cmp -s "$xml" "$disks/00-80-92-00-00-01/C:/www/panel-$scale.xml" ||
         fail "the XML file did not arrive on the device"
     step "  the file is on the device"
