@@ -43,13 +43,6 @@ std::string_view onOff(bool on) {
     return on ? "on" : "off";
 }
 
-std::string withoutLineEnds(std::string_view text) {
-    std::string result;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
-                 [](char c) { return c != '\r' && c != '\n'; });
-    return result;
-}
-
 bool hasLeadByte(std::string_view bytes) {
     return std::any_of(bytes.begin(), bytes.end(),
                        [](char c) { return isCp932LeadByte(static_cast<unsigned char>(c)); });
@@ -319,7 +312,7 @@ private:
         if (a1.empty() && a2.empty() && a3.empty()) {
             return fail("Set Login Permission address.");
         }
-        // "Not in the IP Block list, is that OK?": Cancel ends the press without a word.
+        // The IP Block question (kIpBlockQuestion): Cancel ends the press without a word.
         if (m_isLocalListed(a1, a2, a3) == LocalListing::NotListed && !m_acceptNotListed()) {
             m_result = {Outcome::Declined, {}, EditorField::None};
             return false;

@@ -51,14 +51,6 @@ bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-std::string withoutLineEnds(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
-                 [](char c) { return !isLineEnd(c); });
-    return result;
-}
-
 // The value after `key` at its first occurrence, or nothing (see loginValuesOf).
 std::optional<std::string> valueAfterKey(std::string_view response, std::string_view key) {
     const std::size_t keyStart = response.find(key);
@@ -78,6 +70,14 @@ std::optional<std::string> valueAfterKey(std::string_view response, std::string_
 }
 
 }  // namespace
+
+std::string withoutLineEnds(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
+                 [](char c) { return !isLineEnd(c); });
+    return result;
+}
 
 std::optional<std::size_t> findParamIndex(std::string_view line) {
     for (std::size_t i = 0; i < kParamItems.size(); ++i) {

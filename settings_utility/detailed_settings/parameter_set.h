@@ -72,6 +72,9 @@ const ParamLabel* findParamLabel(std::string_view line);
 // the byte after the separator on. Empty when the line is no longer than the key.
 std::string lineValue(std::string_view line, std::size_t keyLength);
 
+// `text` without its CR and LF bytes.
+std::string withoutLineEnds(std::string_view text);
+
 // One line of a settings file: its bytes without the line end, and whether it had one.
 struct TextLine {
     std::string_view text;

@@ -1,8 +1,6 @@
 #include "tests/detailed_settings/data_folder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "tests/support/test_files.h"
 
@@ -13,11 +11,7 @@ void DataFolder::write(std::string_view name, std::string_view bytes) const {
 }
 
 std::string DataFolder::read(std::string_view name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    if (!in) {
-        return "<missing>";
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return exists(name) ? readFile(file(name)) : "<missing>";
 }
 
 bool DataFolder::exists(std::string_view name) const {
