@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
@@ -34,6 +35,12 @@ QString partText(const QString& piece) {
         return QString::number(kLargestPart);
     }
     return trimmed;
+}
+
+// A pasted text that reads as a dotted address: up to four pieces of at most three digits.
+bool looksLikeDottedAddress(const QString& text) {
+    static const QRegularExpression dotted(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){1,3}$"));
+    return dotted.match(text.trimmed()).hasMatch();
 }
 
 }  // namespace
@@ -153,7 +160,7 @@ void Ipv4Field::showContextMenu(std::size_t index, const QPoint& globalPosition)
 
 void Ipv4Field::paste(std::size_t index) {
     const QString pasted = QGuiApplication::clipboard()->text();
-    if (pasted.contains(QLatin1Char('.'))) {
+    if (looksLikeDottedAddress(pasted)) {
         setText(pasted);
         moveTo(m_parts.size() - 1, -1);
         emit edited();

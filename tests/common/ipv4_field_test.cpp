@@ -174,6 +174,12 @@ TEST_F(Ipv4FieldTest, PastingADottedAddressFillsEveryBox) {
     EXPECT_EQ(boxes(*m_field), "192|77|1|20");
     EXPECT_EQ(edited.count(), 2);
 
+    // Other text with a dot is refused by the box and leaves the address as it was.
+    QGuiApplication::clipboard()->setText(QStringLiteral("v1.2 notes"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(boxes(*m_field), "192|77|1|20");
+    EXPECT_EQ(edited.count(), 2);
+
     // "Paste" of the box's context menu does the same as the key.
     QGuiApplication::clipboard()->setText(QStringLiteral("172.16.0.9"));
     bool pasted = false;
