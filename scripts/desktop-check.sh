@@ -492,6 +492,10 @@ xml_update_flows() {
     # The address entry has the keyboard first; Tab goes on to Login ID, Password, XML-UPDATE.
     press ctrl+a
     type_keys 127.0.0.73
+    # The entry starts with a LAN address: nothing goes out unless it now holds the loopback one.
+    press ctrl+a ctrl+c
+    [[ "$(xclip -o -selection clipboard 2>/dev/null)" == 127.0.0.73 ]] ||
+        fail "the Address entry holds \"$(xclip -o -selection clipboard 2>/dev/null)\""
     press Tab
     type_keys vyx-user
     press Tab

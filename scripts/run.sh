@@ -21,8 +21,9 @@ start_devices() {
     "$bin/device_simulator/rx5-devsim" --udp-port "$1" --devices "$devices" \
         --first-ip 127.0.0.10 --http-port 0 --restart-time 5 >"$output" 2>/dev/null &
     simulator=$!
+    # The last line of the simulator's banner: the device lines and the HTTP port come before it.
     for _ in $(seq 50); do
-        [[ -s "$output" ]] && return 0
+        grep -q '^rx5-devsim: ftp port' "$output" 2>/dev/null && return 0
         kill -0 "$simulator" 2>/dev/null || return 1
         sleep 0.1
     done
@@ -76,12 +77,14 @@ echo
 echo "== rx5ctl get ${http[*]}"
 RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" get "${http[@]}"
 echo
-echo "== rx5ctl put ${http[*]} --set 'wlan_group_id=Main Office' --set time_diff=-05:00 --restart"
+echo "== rx5ctl put ${http[*]} --set wlan_enable=on --set 'wlan_group_id=Main Office' --set time_diff=-05:00 --restart"
 RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" put "${http[@]}" --set wlan_enable=on \
     --set "wlan_group_id=Main Office" --set time_diff=-05:00 --restart
 echo
 echo "== rx5ctl get ${http[*]} (after the restart)"
+answered=no
 for _ in $(seq 30); do
     sleep 1
-    RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" get "${http[@]}" 2>/dev/null && break
+    RX5_PASSWORD=qmr-tulvex "$bin/rx5ctl/rx5ctl" get "${http[@]}" 2>/dev/null && answered=yes && break
 done
+[[ $answered == yes ]] || { echo "run: the device did not answer within 30 seconds of its restart" >&2; exit 1; }

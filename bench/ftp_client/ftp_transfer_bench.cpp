@@ -78,6 +78,8 @@ std::optional<double> runCurl(bool passive, std::vector<std::string> transfer) {
     std::vector<std::string> command = {"/usr/bin/curl",
                                         "-s",
                                         "-S",
+                                        "--noproxy",
+                                        "*",
                                         "-w",
                                         "%{time_total}",
                                         "--ftp-method",
