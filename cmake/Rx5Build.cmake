@@ -8,12 +8,14 @@ if(RX5_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()
 # GCC 12's flow analysis at -O3 reports out-of-range sizes inside libstdc++'s own string and
-# vector code that no path can reach (GCC bugs 105329, 105651); these three stay on in the
-# Debug and sanitizer builds, where they are exact.
+# vector code that no path can reach (GCC bugs 105329, 105651), and strings in aggregate test
+# tables as maybe uninitialized (GCC bug 107138); these stay on in the Debug and sanitizer builds,
+# where they are exact.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     add_compile_options($<$<CONFIG:Release>:-Wno-array-bounds>
                         $<$<CONFIG:Release>:-Wno-restrict>
-                        $<$<CONFIG:Release>:-Wno-stringop-overread>)
+                        $<$<CONFIG:Release>:-Wno-stringop-overread>
+                        $<$<CONFIG:Release>:-Wno-maybe-uninitialized>)
 endif()
 
 if(RX5_SANITIZE)

@@ -1,22 +1,23 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-
-#include <memory>
 
 namespace rx5::shell {
 
-// The one-instance rule: a lock named "RX5UtyE_100_InitInstance" in the user's runtime folder,
-// held for the life of the process. The lock of a process that died is taken over.
+// The one-instance rule: an exclusive lock on the file "RX5UtyE_100_InitInstance" in the user's
+// runtime folder, held for the life of the process. The system drops the lock when its owner
+// ends, however it ends, so a program that died never keeps the next one out.
 class SingleInstanceLock final {
 public:
     explicit SingleInstanceLock(const QString& folder);
-    bool acquired() const { return m_acquired; }
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    bool acquired() const { return m_descriptor >= 0; }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_acquired = false;
+    int m_descriptor = -1;
 };
 
 QString defaultLockFolder();

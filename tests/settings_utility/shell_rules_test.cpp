@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "settings_utility/shell/placement.h"
 #include "settings_utility/shell/preferences.h"
+#include "settings_utility/shell/single_instance.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,6 +55,39 @@ TEST(LoginHistoryMarks, OnIsUpdatedBeforeOff) {
     for (const auto& c : cases) {
         EXPECT_EQ(loginHistoryMarks(c.hist), c.marks) << c.hist;
     }
+}
+
+TEST(SingleInstanceLock, KeepsASecondOutUntilTheFirstEndsHoweverItEnds) {
+    const rx5::test::TempFolder folder;
+    const QString path = QString::fromStdString(folder.path().string());
+    {
+        const SingleInstanceLock first(path);
+        ASSERT_TRUE(first.acquired());
+        EXPECT_FALSE(SingleInstanceLock(path).acquired());
+    }
+    EXPECT_TRUE(SingleInstanceLock(path).acquired());
+
+    // A holder that is killed leaves nothing behind that keeps the next one out.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const SingleInstanceLock held(path);
+        const char state = held.acquired() ? '1' : '0';
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &state, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(state, '1');
+    EXPECT_FALSE(SingleInstanceLock(path).acquired());
+    ::kill(holder, SIGKILL);
+    ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+    EXPECT_TRUE(SingleInstanceLock(path).acquired());
 }
 
 }  // namespace
