@@ -121,10 +121,9 @@ void CMainFrame::updateMenuMarks() {
     const LoginHistoryMarks marks = loginHistoryMarks(m_preferences.storedHist());
     m_historyOn->setChecked(marks.onChecked);
     m_historyOff->setChecked(marks.offChecked);
-    if (m_session.loginHistory != marks.loginHistory) {
-        m_session.loginHistory = marks.loginHistory;
-        emit loginHistoryChanged(marks.loginHistory);
-    }
+    // Only the flag follows the stored value here; the page's History list is enabled or
+    // disabled by the ON and OFF commands alone.
+    m_session.loginHistory = marks.loginHistory;
     for (std::size_t level = 0; level < m_timeActions.size(); ++level) {
         m_timeActions[level]->setChecked(m_session.communicationTime == kCommunicationTimes[level]);
     }

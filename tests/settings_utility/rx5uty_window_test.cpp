@@ -581,12 +581,14 @@ void TestRX5Uty::menuCommandsStoreTheirValues() {
     QCOMPARE(m_store->value(QStringLiteral("MainFrame/hist")).toInt(), 0);
     QCOMPARE(changes.count(), 2);
 
-    // A stored value that is neither 0 nor 1 leaves both unmarked and the history on.
+    // A stored value that is neither 0 nor 1 leaves both unmarked and the history on; showing
+    // the marks does not act as the ON command on the page.
     m_store->setValue(QStringLiteral("MainFrame/hist"), 5);
     frame->updateMenuMarks();
     QVERIFY(!frame->loginHistoryOn()->isChecked());
     QVERIFY(!frame->loginHistoryOff()->isChecked());
     QVERIFY(frame->session().loginHistory);
+    QCOMPARE(changes.count(), 2);
 }
 
 void TestRX5Uty::windowIsPlacedFromTheStoredPositionOrAtTheOrigin() {
