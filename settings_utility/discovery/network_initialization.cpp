@@ -1,5 +1,7 @@
 #include "settings_utility/discovery/network_initialization.h"
 
+#include <QPointer>
+
 #include "common/cp932.h"
 
 #include <algorithm>
@@ -201,7 +203,7 @@ void NetworkInitialization::receiveSearchReply() {
         return;
     }
     if (!hasSearchReplyHeader(reply.bytes)) {
-        m_prompter.show("Data Header Error", PromptIcon::Warning);
+        showAfterReceiving("Data Header Error", PromptIcon::Warning);
         return;
     }
     // A full table drops further devices without a message; the search ends at its timer.
@@ -285,7 +287,7 @@ void NetworkInitialization::giveUpSetting() {
 void NetworkInitialization::receiveSettingReply() {
     // A message box keeps serving events, so by the time it is closed this socket may already
     // be gone or replaced; only this exchange's own socket is closed afterwards.
-    const CInitSock* socket = m_socket.get();
+    const QPointer<CInitSock> socket = m_socket.get();
     m_settingTimer.stop();  // an answer came, whatever it says
     std::array<std::uint8_t, kSettingReplySize> reply{};
     const qint64 length =
@@ -314,11 +316,28 @@ void NetworkInitialization::receiveSettingReply() {
                 break;
         }
     }
-    m_prompter.show(settingOutcomeText(outcome), outcome == SettingOutcome::Completed
-                                                     ? PromptIcon::Information
-                                                     : PromptIcon::Warning);
-    releaseSocket(socket);
-    emit settingReplyReported(outcome);
+    const PromptIcon icon =
+        outcome == SettingOutcome::Completed ? PromptIcon::Information : PromptIcon::Warning;
+    showAfterReceiving(settingOutcomeText(outcome), icon, [this, socket, outcome] {
+        if (socket) {
+            releaseSocket(socket);
+        }
+        emit settingReplyReported(outcome);
+    });
+}
+
+// The socket signals a datagram only once at a time: a message box opened while that signal is
+// delivered would leave every later datagram unread. The message is shown once the handler has
+// returned, so replies that come while it is open are received as they come.
+void NetworkInitialization::showAfterReceiving(std::string text, PromptIcon icon,
+                                               std::function<void()> afterwards) {
+    QTimer::singleShot(0, this,
+                       [this, text = std::move(text), icon, afterwards = std::move(afterwards)] {
+                           m_prompter.show(text, icon);
+                           if (afterwards) {
+                               afterwards();
+                           }
+                       });
 }
 
 const char* settingOutcomeText(SettingOutcome outcome) {

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/prompter.h"
@@ -129,6 +131,8 @@ private:
     CInitSock::SendResult sendToDestinations(std::span<const std::uint8_t> datagram);
     // Closes the page's socket; with `expected`, only if it is still that socket.
     void releaseSocket(const CInitSock* expected = nullptr);
+    void showAfterReceiving(std::string text, PromptIcon icon,
+                            std::function<void()> afterwards = {});
 
     Prompter& m_prompter;
     Options m_options;

@@ -2,11 +2,23 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkDatagram>
+#include <QTimer>
 
 #include "tests/support/loopback.h"
 
 namespace rx5::test {
+
+PromptAnswer ModalPrompter::show(const std::string& text, PromptIcon icon, PromptButtons buttons) {
+    const PromptAnswer answer = m_record.show(text, icon, buttons);
+    if (m_openFor > 0ms) {
+        QEventLoop open;
+        QTimer::singleShot(m_openFor, &open, &QEventLoop::quit);
+        open.exec();
+    }
+    return answer;
+}
 
 void NetworkFixture::startDevices(std::vector<devsim::SimulatedDevice> devices,
                                   devsim::UdpFaults faults) {
@@ -26,7 +38,7 @@ std::unique_ptr<discovery::NetworkInitialization> NetworkFixture::makeNetwork(
     options.settingReplyWait = m_settingReplyWait;
     options.searchRequests = m_searchRequests;
     options.networkCards = m_networkCards;
-    auto network = std::make_unique<discovery::NetworkInitialization>(m_prompter, options);
+    auto network = std::make_unique<discovery::NetworkInitialization>(m_messageBox, options);
     network->setSendPort(m_sendPort);
     network->setReceivePort(freeUdpPort());
     return network;
@@ -79,10 +91,13 @@ void ScriptedDevicePeer::onReadyRead() {
             continue;
         }
         if (data[3] == 0x01) {
-            m_socket.writeDatagram(reinterpret_cast<const char*>(m_device.bytes.data()),
-                                   static_cast<qint64>(m_device.bytes.size()),
-                                   request.senderAddress(),
-                                   static_cast<quint16>(request.senderPort()));
+            const QByteArray own(reinterpret_cast<const char*>(m_device.bytes.data()),
+                                 static_cast<qsizetype>(m_device.bytes.size()));
+            for (const QByteArray& reply :
+                 m_searchReplies.empty() ? std::vector<QByteArray>{own} : m_searchReplies) {
+                m_socket.writeDatagram(reply, request.senderAddress(),
+                                       static_cast<quint16>(request.senderPort()));
+            }
         } else if (data[3] == 0x02) {
             m_settingsReceived.push_back(data);
             for (const QByteArray& reply : m_settingReplies) {

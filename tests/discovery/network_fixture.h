@@ -19,6 +19,19 @@ namespace rx5::test {
 
 using namespace std::chrono_literals;
 
+// Stands for a message box: records the message, then keeps serving events for a while before
+// it returns, as a modal box does while it waits for its OK (not at all unless asked).
+class ModalPrompter final : public Prompter {
+public:
+    explicit ModalPrompter(ScriptedPrompter& record) : m_record(record) {}
+    void keepOpenFor(std::chrono::milliseconds duration) { m_openFor = duration; }
+    PromptAnswer show(const std::string& text, PromptIcon icon, PromptButtons buttons) override;
+
+private:
+    ScriptedPrompter& m_record;
+    std::chrono::milliseconds m_openFor{0};
+};
+
 // Runs the discovery core against devices on loopback: requests go to the loopback broadcast
 // address, replies come back to a receive port of the test's own.
 class NetworkFixture : public ::testing::Test {
@@ -40,6 +53,7 @@ protected:
     static std::vector<std::string> listRows(discovery::ResultListModel& list);
 
     ScriptedPrompter m_prompter;
+    ModalPrompter m_messageBox{m_prompter};  // the prompter of the networks made here
     std::unique_ptr<devsim::UdpDevice> m_devices;
     std::uint16_t m_sendPort = 0;
     // How long the networks made next wait for a setting's reply, how many requests their
@@ -50,11 +64,15 @@ protected:
 };
 
 // A device under the test's full control, on the test's own thread: it answers a search with
-// one reply for the device it stands for and a setting with the queued datagrams.
+// one reply for the device it stands for (or with the queued search replies) and a setting
+// with the queued datagrams.
 class ScriptedDevicePeer final {
 public:
     explicit ScriptedDevicePeer(const discovery::DeviceInfo& device);
     std::uint16_t port() const { return m_socket.localPort(); }
+    void queueSearchReplies(std::vector<QByteArray> replies) {
+        m_searchReplies = std::move(replies);
+    }
     void queueSettingReplies(std::vector<QByteArray> replies) {
         m_settingReplies = std::move(replies);
     }
@@ -65,6 +83,7 @@ private:
 
     QUdpSocket m_socket;
     discovery::DeviceInfo m_device;
+    std::vector<QByteArray> m_searchReplies;
     std::vector<QByteArray> m_settingReplies;
     std::vector<QByteArray> m_settingsReceived;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/discovery/device_builders.h"
 #include "tests/discovery/network_fixture.h"
 #include "tests/support/loopback.h"
 
@@ -99,6 +100,36 @@ TEST_F(SearchTest, RepliesAreCheckedAndRepeatsDropped) {
         }
         EXPECT_EQ(network->mode(), SearchMode::Idle);
     }
+}
+
+// A message box serves events while it waits for its OK: replies that come meanwhile are
+// listed, and each wrong header has its own message.
+TEST_F(SearchTest, RepliesAreReceivedWhileADataHeaderErrorIsShown) {
+    const auto asBytes = [](const discovery::DeviceInfo& device) {
+        return QByteArray(reinterpret_cast<const char*>(device.bytes.data()),
+                          static_cast<qsizetype>(device.bytes.size()));
+    };
+    QByteArray wrongHeader = asBytes(deviceAt({10, 0, 0, 9}, 0x09));
+    wrongHeader[2] = 0x11;
+    ScriptedDevicePeer peer(deviceAt({10, 0, 0, 1}, 0x01));
+    peer.queueSearchReplies({wrongHeader, asBytes(deviceAt({10, 0, 0, 1}, 0x01)), wrongHeader,
+                             asBytes(deviceAt({10, 0, 0, 2}, 0x02))});
+    m_sendPort = peer.port();
+    m_messageBox.keepOpenFor(150ms);
+    auto network = makeNetwork();
+    int messagesWhenFirstRowCame = -1;
+    QObject::connect(network.get(), &discovery::NetworkInitialization::deviceFound, [&] {
+        if (messagesWhenFirstRowCame < 0) {
+            messagesWhenFirstRowCame = static_cast<int>(m_prompter.shown().size());
+        }
+    });
+    searchToEnd(*network);
+    EXPECT_EQ(m_prompter.texts(),
+              (std::vector<std::string>{"Data Header Error", "Data Header Error"}));
+    EXPECT_EQ(messagesWhenFirstRowCame, 1);  // it came while the first box was open
+    EXPECT_EQ(listRows(network->resultList()),
+              (std::vector<std::string>{"10.0.0.1 255.255.255.0 00-80-92-10-20-01",
+                                        "10.0.0.2 255.255.255.0 00-80-92-10-20-02"}));
 }
 
 TEST_F(SearchTest, LongReplyIsStoredByItsFirst128Bytes) {

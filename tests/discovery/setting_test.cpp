@@ -144,6 +144,29 @@ TEST_F(SettingTest, OnlyTheFirstReplyIsJudgedByItsFirst16Bytes) {
     }
 }
 
+// While the box of a wrong header is open the socket is still served: the device's real
+// reply right behind it is reported too.
+TEST_F(SettingTest, AReplyIsReceivedWhileADataHeaderErrorIsShown) {
+    QByteArray wrongCommand = settingReply(0x00);
+    wrongCommand[3] = 0x01;
+    ScriptedDevicePeer peer(deviceAt({10, 0, 0, 7}, 0x42));
+    peer.queueSettingReplies({wrongCommand, settingReply(0x00)});
+    m_sendPort = peer.port();
+    auto network = searchAndSelect();
+    m_messageBox.keepOpenFor(150ms);
+    ASSERT_EQ(network->acceptSettingEntry(kNewAddress, "", ""), std::nullopt);
+    std::vector<SettingOutcome> outcomes;
+    QObject::connect(network.get(), &discovery::NetworkInitialization::settingReplyReported,
+                     [&](SettingOutcome reported) { outcomes.push_back(reported); });
+    ASSERT_EQ(network->startSetting(), SettingStart::Sent);
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(m_prompter.texts(),
+              (std::vector<std::string>{"Data Header Error", "Settings Completed"}));
+    // The box shown last is closed first.
+    EXPECT_EQ(outcomes, (std::vector<SettingOutcome>{SettingOutcome::Completed,
+                                                     SettingOutcome::HeaderError}));
+}
+
 TEST_F(SettingTest, FailedCheckSendsNothingAndKeepsTheDevice) {
     startDevices(devsim::makeDevices(2));
     auto network = searchAndSelect();
