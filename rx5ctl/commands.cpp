@@ -1,5 +1,6 @@
 #include "rx5ctl/commands.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 
@@ -42,6 +43,9 @@ bool searchToEnd(NetworkInitialization& network) {
         return false;
     }
     loop.exec();
+    // A reply's message waits for its receive handler to return: one that came just before the
+    // end is shown too.
+    QCoreApplication::sendPostedEvents(&network, QEvent::MetaCall);
     return true;
 }
 

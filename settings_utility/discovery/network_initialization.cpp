@@ -331,13 +331,15 @@ void NetworkInitialization::receiveSettingReply() {
 // returned, so replies that come while it is open are received as they come.
 void NetworkInitialization::showAfterReceiving(std::string text, PromptIcon icon,
                                                std::function<void()> afterwards) {
-    QTimer::singleShot(0, this,
-                       [this, text = std::move(text), icon, afterwards = std::move(afterwards)] {
-                           m_prompter.show(text, icon);
-                           if (afterwards) {
-                               afterwards();
-                           }
-                       });
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = std::move(text), icon, afterwards = std::move(afterwards)] {
+            m_prompter.show(text, icon);
+            if (afterwards) {
+                afterwards();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 const char* settingOutcomeText(SettingOutcome outcome) {
