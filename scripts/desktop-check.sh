@@ -192,8 +192,9 @@ s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])'
 }
 
+# Three simulated devices on UDP port $1 (0: a free one), with the simulator's further options.
 start_devices() {
-    "$bin/device_simulator/rx5-devsim" --udp-port "$1" --devices 3 >"$work/devsim.out" 2>&1 &
+    "$bin/device_simulator/rx5-devsim" --udp-port "$1" --devices 3 "${@:2}" >"$work/devsim.out" 2>&1 &
     devsim=$!
     started+=("$devsim")
     for _ in $(seq 50); do
@@ -234,6 +235,18 @@ expect_frame_at() {
         fail "the window's frame is at ($x, $y), expected ($1, $2) at scale $scale"
     ((x + w <= screen_width && y + h <= screen_height)) ||
         fail "the window ($x, $y, ${w}x$h) does not fit on the ${screen_width}x$screen_height screen"
+}
+
+# The ids of the message boxes of process $1 now shown (captioned RX5Uty; the frameless
+# Searching window, which X11 also titles RX5Uty, is left out).
+message_boxes() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" --name '^RX5Uty$' 2>/dev/null); do
+        [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null)" == *"= $1" &&
+            "$(xdotool getwindowname "$id")" == RX5Uty ]] || continue
+        [[ "$(xprop -id "$id" _MOTIF_WM_HINTS)" == *"= 0x2, 0x1, 0x0,"* ]] && continue
+        echo "$id"
+    done
 }
 
 # Presses Search and waits for the Searching window (without a frame; X11 gives it the program's
@@ -343,6 +356,36 @@ rx5uty_flows() {
         type_keys 10.0.0.50
         press Return
         expect_message "$rx5uty" RX5Uty "The device did not answer the setting within 10 seconds."
+
+        # Devices whose replies have a wrong header: each reply gets its own "Data Header Error",
+        # the later ones while the first box is still open, and Enter closes them one by one.
+        start_devices "$device_port" --wrong-header
+        click_at "$main" "${search_button[@]}"
+        local boxes=()
+        for _ in $(seq 50); do
+            mapfile -t boxes < <(message_boxes "$rx5uty")
+            ((${#boxes[@]} == 3)) && break
+            sleep 0.1
+        done
+        ((${#boxes[@]} == 3)) || fail "${#boxes[@]} message boxes for three wrong headers, expected 3"
+        for _ in 1 2 3; do
+            sleep 0.3  # the window manager gives the box on top the keyboard
+            press ctrl+c
+            [[ "$(xclip -o -selection clipboard 2>/dev/null | sed -n '4p')" == "Data Header Error" ]] ||
+                fail "a box for a wrong header says \"$(xclip -o -selection clipboard | sed -n '4p')\""
+            press Return
+        done
+        for id in "${boxes[@]}"; do
+            wait_gone "$id" || fail "Enter did not close every \"Data Header Error\""
+        done
+        step "  three wrong headers: three messages, open at once"
+        local searching
+        if searching=$(wait_window "$rx5uty" '^RX5Uty$' 1); then
+            wait_gone "$searching" 10 || fail "the search with wrong headers did not end"
+        fi
+        kill "$devsim"
+        wait "$devsim" 2>/dev/null || true
+
         # The same devices come back on the same port: the next search works as before.
         start_devices "$device_port"
         search
