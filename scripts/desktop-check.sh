@@ -171,14 +171,20 @@ press() {
     sleep 0.2
 }
 
-# Waits at most $4 seconds (default 10) for a message box of process $1 captioned $2, copies its
-# text with Ctrl+C as a user can, checks that it says $3, and closes it with Enter.
+# The text of the message box that has the keyboard, copied with Ctrl+C as a user can (Qt puts
+# it on the fourth line of the copy).
+box_text() {
+    sleep 0.3  # the window manager gives the newest box the keyboard
+    press ctrl+c
+    xclip -o -selection clipboard 2>/dev/null | sed -n '4p'
+}
+
+# Waits at most $4 seconds (default 10) for a message box of process $1 captioned $2, checks
+# that it says $3, and closes it with Enter.
 expect_message() {
     local box text
     box=$(wait_window "$1" "^$2\$" "${4:-10}") || fail "no message box \"$3\""
-    sleep 0.3  # the window manager gives the new box the keyboard
-    press ctrl+c
-    text=$(xclip -o -selection clipboard 2>/dev/null | sed -n '4p')
+    text=$(box_text)
     [[ "$text" == "$3" ]] || fail "the message box says \"$text\", expected \"$3\""
     press Return
     wait_gone "$box" || fail "the message box \"$3\" did not close"
@@ -368,11 +374,10 @@ rx5uty_flows() {
             sleep 0.1
         done
         ((${#boxes[@]} == 3)) || fail "${#boxes[@]} message boxes for three wrong headers, expected 3"
+        local text
         for _ in 1 2 3; do
-            sleep 0.3  # the window manager gives the box on top the keyboard
-            press ctrl+c
-            [[ "$(xclip -o -selection clipboard 2>/dev/null | sed -n '4p')" == "Data Header Error" ]] ||
-                fail "a box for a wrong header says \"$(xclip -o -selection clipboard | sed -n '4p')\""
+            text=$(box_text)
+            [[ "$text" == "Data Header Error" ]] || fail "a box for a wrong header says \"$text\""
             press Return
         done
         for id in "${boxes[@]}"; do

@@ -91,10 +91,9 @@ void ScriptedDevicePeer::onReadyRead() {
             continue;
         }
         if (data[3] == 0x01) {
-            const QByteArray own(reinterpret_cast<const char*>(m_device.bytes.data()),
-                                 static_cast<qsizetype>(m_device.bytes.size()));
-            for (const QByteArray& reply :
-                 m_searchReplies.empty() ? std::vector<QByteArray>{own} : m_searchReplies) {
+            for (const QByteArray& reply : m_searchReplies.empty()
+                                               ? std::vector<QByteArray>{searchReply(m_device)}
+                                               : m_searchReplies) {
                 m_socket.writeDatagram(reply, request.senderAddress(),
                                        static_cast<quint16>(request.senderPort()));
             }
@@ -106,6 +105,11 @@ void ScriptedDevicePeer::onReadyRead() {
             }
         }
     }
+}
+
+QByteArray searchReply(const discovery::DeviceInfo& device) {
+    return QByteArray(reinterpret_cast<const char*>(device.bytes.data()),
+                      static_cast<qsizetype>(device.bytes.size()));
 }
 
 QByteArray settingReply(std::uint8_t result, std::uint8_t byte1, int size) {

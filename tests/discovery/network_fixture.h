@@ -88,6 +88,8 @@ private:
     std::vector<QByteArray> m_settingsReceived;
 };
 
+// The datagram a device answers a search with.
+QByteArray searchReply(const discovery::DeviceInfo& device);
 QByteArray settingReply(std::uint8_t result, std::uint8_t byte1 = 0x00, int size = 16);
 
 }  // namespace rx5::test

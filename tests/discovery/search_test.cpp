@@ -105,15 +105,11 @@ TEST_F(SearchTest, RepliesAreCheckedAndRepeatsDropped) {
 // A message box serves events while it waits for its OK: replies that come meanwhile are
 // listed, and each wrong header has its own message.
 TEST_F(SearchTest, RepliesAreReceivedWhileADataHeaderErrorIsShown) {
-    const auto asBytes = [](const discovery::DeviceInfo& device) {
-        return QByteArray(reinterpret_cast<const char*>(device.bytes.data()),
-                          static_cast<qsizetype>(device.bytes.size()));
-    };
-    QByteArray wrongHeader = asBytes(deviceAt({10, 0, 0, 9}, 0x09));
+    QByteArray wrongHeader = searchReply(deviceAt({10, 0, 0, 9}, 0x09));
     wrongHeader[2] = 0x11;
     ScriptedDevicePeer peer(deviceAt({10, 0, 0, 1}, 0x01));
-    peer.queueSearchReplies({wrongHeader, asBytes(deviceAt({10, 0, 0, 1}, 0x01)), wrongHeader,
-                             asBytes(deviceAt({10, 0, 0, 2}, 0x02))});
+    peer.queueSearchReplies({wrongHeader, searchReply(deviceAt({10, 0, 0, 1}, 0x01)), wrongHeader,
+                             searchReply(deviceAt({10, 0, 0, 2}, 0x02))});
     m_sendPort = peer.port();
     m_messageBox.keepOpenFor(150ms);
     auto network = makeNetwork();
