@@ -34,6 +34,13 @@ options:
         nothing.
     type: dict
     required: true
+  confirm_ip_block:
+    description:
+      - Send also when the device's IP block list leaves the managed host out, which locks it
+        out of the device after the restart (C(rx5ctl apply --yes)). Without it such a send is
+        refused.
+    type: bool
+    default: false
   restart:
     description:
       - Restart the device's communication function after a send, so that it takes the new
@@ -100,7 +107,8 @@ def template_value(module, key, value):
         module.fail_json(msg='settings: %r is no device key' % key)
     if '\r' in value or '\n' in value:
         module.fail_json(msg='settings: the value of %s holds a line end' % key)
-    return value
+    # Braces would read as placeholders of the template; doubled they stand for themselves.
+    return value.replace('{', '{{').replace('}', '}}')
 
 
 def write_template(module, settings):
@@ -124,7 +132,8 @@ def diff_of(host, changes):
 def main():
     argument_spec = dict(HTTP_ARGUMENT_SPEC,
                          settings=dict(type='dict', required=True),
-                         restart=dict(type='bool', default=False))
+                         restart=dict(type='bool', default=False),
+                         confirm_ip_block=dict(type='bool', default=False))
     module = AnsibleModule(argument_spec=argument_spec, supports_check_mode=True)
     params = module.params
     if not params['settings']:
@@ -136,6 +145,8 @@ def main():
         arguments.append('--check')
     elif params['restart']:
         arguments.append('--restart')
+    if params['confirm_ip_block']:
+        arguments.append('--yes')
     rc, out, err = run_rx5ctl(module, arguments, params['password'])
     result = host_results(module, rc, out, err)[0]
 
