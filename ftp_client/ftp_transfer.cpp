@@ -19,6 +19,7 @@
 #include "OvFtpClientS.h"
 #include "ftp_session.h"
 #include "jis_conversions.h"
+#include "remote_lookup.h"
 #include "status_table.h"
 #include "transfer_files.h"
 
@@ -34,8 +35,6 @@ constexpr std::size_t kMaxHost = kStatusHostSize - 1;
 constexpr std::size_t kMaxUser = 255;
 constexpr std::size_t kMaxPassword = 31;
 constexpr std::size_t kMaxPath = 260;
-// Remote names are compared over at most this many bytes.
-constexpr std::size_t kCompareLimit = 261;
 constexpr std::uint16_t kDefaultFtpPort = 21;
 // The largest listed size whose block count the status entry's 32-bit counters hold.
 constexpr std::uint64_t kMaxListedSize =
@@ -149,57 +148,6 @@ bool remoteFolderExists(FtpSession& session, const std::string& remotePath) {
     }
     session.changeDirectory(*remembered);
     return true;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Letter case is ignored for ASCII letters only; two-byte characters compare exactly, since
-// their second byte may look like a letter.
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    a = a.substr(0, kCompareLimit);
-    b = b.substr(0, kCompareLimit);
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (isLeadByte(static_cast<unsigned char>(a[i]))) {
-            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) {
-                return false;
-            }
-            ++i;
-        } else if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The size of the remote file as its folder's listing gives it; nullopt when it is not there.
-std::optional<std::uint64_t> lookUpRemoteFile(FtpSession& session, const std::string& remotePath) {
-    const std::size_t cut = remotePath.find_last_of("/:");
-    const std::string folder = cut == std::string::npos ? remotePath : remotePath.substr(0, cut);
-    const auto remembered = session.currentDirectory();
-    // The outcome does not matter: a wrong folder lists names that do not match.
-    session.changeDirectory(folder + "/");
-    // The pattern *.* of the lookup matches every name, and servers differ in globbing, so the
-    // whole folder is listed.
-    const auto entries = session.list();
-    std::optional<std::uint64_t> size;
-    if (entries) {
-        const auto found =
-            std::find_if(entries->begin(), entries->end(), [&](const ListEntry& entry) {
-                return sameNameIgnoringCase(folder + "/" + entry.name, remotePath);
-            });
-        if (found != entries->end()) {
-            size = found->size;
-        }
-    }
-    if (remembered) {
-        session.changeDirectory(*remembered);
-    }
-    return size;
 }
 
 // Where the blocks of an upload are read: the local file itself, or its temporary copy.
