@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDataBufferSize = 64 * 1024;
 constexpr std::size_t kControlChunk = 4096;
+// The longest wait for the answer to QUIT: the transfer is over, and a server that does not
+// answer must not hold the call.
+constexpr std::chrono::milliseconds kQuitReplyLimit{1000};
 // A listing is held whole before it is parsed; a folder of the device lists a few names, and a
 // server that sends more than this is not listing a folder.
 constexpr std::size_t kMaxListing = 8 << 20;
@@ -235,8 +238,17 @@ void FtpSession::close() {
     m_data.reset();
     m_dataOutput.clear();
     if (m_control.valid()) {
-        // No wait for the answer: the session ends either way.
-        sendAll(m_control.get(), "QUIT\r\n", m_timeouts.reply);
+        // The session has ended on the server once it answered QUIT or closed the connection:
+        // only then may the caller's next step (switching the device's FTP port off, say) reach
+        // the device. Any answer will do, and the wait is bounded. What went wrong before stays
+        // the last error.
+        const auto limit = std::min(kQuitReplyLimit, m_timeouts.reply);
+        const auto deadline = Clock::now() + limit;
+        const std::string lastError = m_lastError;
+        if (sendAll(m_control.get(), "QUIT\r\n", limit)) {
+            readReply(deadline);
+        }
+        m_lastError = lastError;
         m_control.reset();
     }
     m_replies.clear();
@@ -260,11 +272,14 @@ bool FtpSession::sendCommand(std::string_view verb, std::string_view argument) {
 }
 
 std::optional<FtpReply> FtpSession::readReply() {
+    return readReply(Clock::now() + m_timeouts.reply);
+}
+
+std::optional<FtpReply> FtpSession::readReply(Clock::time_point deadline) {
     if (!m_control.valid()) {
         fail("not connected");
         return std::nullopt;
     }
-    const auto deadline = Clock::now() + m_timeouts.reply;
     FtpReply reply;
     for (;;) {
         switch (m_replies.next(reply)) {

@@ -62,7 +62,8 @@ public:
     // Ends the data connection and takes the transfer's final reply; true when it is positive.
     bool closeFile();
 
-    // QUIT and closes both connections; also done by the destructor.
+    // QUIT, then closes both connections once the server answered or closed its side, within a
+    // second (or the reply time-out where that is shorter); also done by the destructor.
     void close();
 
     // What went wrong last, for diagnostics.
@@ -74,6 +75,7 @@ private:
     bool fail(std::string what);
     bool sendCommand(std::string_view verb, std::string_view argument);
     std::optional<FtpReply> readReply();
+    std::optional<FtpReply> readReply(Clock::time_point deadline);
     std::nullopt_t dropControl(std::string what);
     std::optional<FtpReply> command(std::string_view verb, std::string_view argument = {});
     bool openData(std::string_view verb, std::string_view argument);

@@ -139,6 +139,17 @@ TEST_F(FtpDeviceTest, DroppedDataConnection) {
     EXPECT_FALSE(written && session.closeFile());
 }
 
+// The session ends on the device before close() returns, also on a device slow to take the QUIT.
+TEST_F(FtpDeviceTest, CloseReturnsOnceTheDeviceHasTakenQuit) {
+    m_device.setFaults({.quitDelay = 300ms});
+    FtpSession session;
+    ASSERT_TRUE(session.open(login(true))) << session.lastError();
+    session.close();
+    const auto commands = m_device.commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), "QUIT");
+}
+
 TEST_F(FtpDeviceTest, SlowRepliesRunIntoTheReplyTimeout) {
     m_device.setFaults({.replyDelay = 500ms});
     FtpSession session(FtpTimeouts{.connect = 1s, .reply = 100ms, .data = 1s});
