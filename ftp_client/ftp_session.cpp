@@ -171,15 +171,26 @@ bool FtpSession::flushData() {
     return sent || fail(errnoText("data send"));
 }
 
-std::optional<std::size_t> FtpSession::readBlock(std::span<char> block) {
+std::optional<std::size_t> FtpSession::readSome(std::span<char> into) {
     if (!m_data.valid()) {
         fail("no file open for reading");
         return std::nullopt;
     }
+    if (m_type == TransferType::Binary) {
+        // Straight into the caller's buffer: no copy on the way.
+        const ssize_t got =
+            receiveSome(m_data.get(), into.data(), into.size(), Clock::now() + m_timeouts.data);
+        if (got < 0) {
+            fail(errnoText("data receive"));
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(got);
+    }
+    // Type A: CRLF becomes LF; a CR at the end of the received bytes waits for the next.
     std::size_t filled = 0;
-    while (filled < block.size()) {
+    while (filled < into.size()) {
         if (m_dataBegin == m_dataEnd) {
-            if (m_dataEnded) {
+            if (m_dataEnded || filled > 0) {
                 break;
             }
             const auto got = receiveData();
@@ -189,33 +200,25 @@ std::optional<std::size_t> FtpSession::readBlock(std::span<char> block) {
             if (*got == 0) {
                 m_dataEnded = true;
                 if (m_crPending) {
-                    block[filled++] = '\r';
+                    into[filled++] = '\r';
                     m_crPending = false;
                 }
             }
             continue;
         }
-        if (m_type == TransferType::Binary) {
-            const std::size_t count = std::min(m_dataEnd - m_dataBegin, block.size() - filled);
-            std::memcpy(block.data() + filled, m_dataInput.data() + m_dataBegin, count);
-            m_dataBegin += count;
-            filled += count;
-            continue;
-        }
-        // Type A: CRLF becomes LF; a CR at the end of the received bytes waits for the next.
         const char c = m_dataInput[m_dataBegin++];
         if (m_crPending) {
             m_crPending = false;
             if (c != '\n') {
-                block[filled++] = '\r';
+                into[filled++] = '\r';
                 --m_dataBegin;
             } else {
-                block[filled++] = '\n';
+                into[filled++] = '\n';
             }
         } else if (c == '\r') {
             m_crPending = true;
         } else {
-            block[filled++] = c;
+            into[filled++] = c;
         }
     }
     return filled;

@@ -57,8 +57,10 @@ public:
     // system call per 1024 bytes would cost more than the copy; in type I a block of 64 KiB or
     // more goes out as it is.
     bool writeBlock(std::string_view block);
-    // Reads from an open RETR until the block is full or the file ends; the count read.
-    std::optional<std::size_t> readBlock(std::span<char> block);
+    // Reads what an open RETR has brought, as much as fits but at least one byte, waiting for
+    // it when nothing has come yet; the count read, 0 once the file has ended. `into` must not
+    // be empty. Type I receives straight into `into`.
+    std::optional<std::size_t> readSome(std::span<char> into);
     // Ends the data connection and takes the transfer's final reply; true when it is positive.
     bool closeFile();
 

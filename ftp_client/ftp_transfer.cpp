@@ -31,6 +31,9 @@ constexpr std::size_t kBlockSize = 1024;
 // Files are read and written 64 blocks at a time: a system call per block would cost more than
 // the copy, and a fixed chunk keeps the memory of a transfer the same for any file size.
 constexpr std::size_t kChunkSize = 64 * kBlockSize;
+// A download takes what the data connection brings into a larger chunk, so that a fast server
+// is drained in few reads and the target written in few writes.
+constexpr std::size_t kDownloadChunkSize = 256 * kBlockSize;
 constexpr std::size_t kMaxHost = kStatusHostSize - 1;
 constexpr std::size_t kMaxUser = 255;
 constexpr std::size_t kMaxPassword = 31;
@@ -291,38 +294,60 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
     return session.closeFile() ? kOk : kRemoteFailed;
 }
 
-// The block loop of a download, the bytes received going to the target a chunk at a time (in
-// ASCII converted by the mode on the way); the count received, or a result code.
+// The block loop of a download. Bytes are taken as the data connection brings them, many blocks
+// at a time but never past the listed size, and each block is counted once it is whole (the last
+// one when the data end); only counted blocks reach the target, a chunk at a time, in ASCII
+// converted by the mode on the way. The count of bytes counted, or a result code.
 std::variant<std::uint64_t, int> receiveFile(const FtpTransferState& state, FtpSession& session,
                                              std::uint64_t size, FtpStatusEntry& entry,
                                              const DownloadTarget& target) {
     std::optional<StreamConversion> converted = contentStream(state);
-    std::vector<char> chunk(kChunkSize);
-    std::size_t filled = 0;
+    std::vector<char> chunk(kDownloadChunkSize);
+    std::size_t counted = 0;  // bytes at the chunk's start that belong to counted blocks
+    std::size_t filled = 0;   // bytes received into the chunk
     const auto flush = [&] {
-        const std::string_view piece(chunk.data(), filled);
-        filled = 0;
-        return target.write(converted ? converted->convert(piece) : piece);
+        const std::string_view bytes(chunk.data(), counted);
+        // The conversion takes a smaller piece at a time: its output may be three times as long.
+        const std::size_t piece = converted ? kChunkSize : bytes.size();
+        bool written = true;
+        for (std::size_t at = 0; written && at < bytes.size(); at += piece) {
+            const std::string_view part = bytes.substr(at, piece);
+            written = target.write(converted ? converted->convert(part) : part);
+        }
+        // What came of the next block stays, at the start.
+        std::copy(chunk.begin() + static_cast<std::ptrdiff_t>(counted),
+                  chunk.begin() + static_cast<std::ptrdiff_t>(filled), chunk.begin());
+        filled -= counted;
+        counted = 0;
+        return written;
     };
     std::uint64_t received = 0;
+    bool ended = false;
     const std::uint32_t blocks = blockCount(size);
     for (std::uint32_t i = 0; i < blocks && entry.cancel == 0; ++i) {
         const auto wanted = static_cast<std::size_t>(
             std::min<std::uint64_t>(kBlockSize, size - std::uint64_t{i} * kBlockSize));
-        const auto got = session.readBlock(std::span(chunk).subspan(filled, wanted));
-        if (!got) {
-            return kRemoteFailed;
+        while (filled - counted < wanted && !ended) {
+            if (chunk.size() - filled < kBlockSize && !flush()) {
+                return kLocalFileFailed;
+            }
+            const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
+                chunk.size() - filled, size - received - (filled - counted)));
+            const auto got = session.readSome(std::span(chunk).subspan(filled, room));
+            if (!got) {
+                return kRemoteFailed;
+            }
+            filled += *got;
+            ended = *got == 0;
         }
-        filled += *got;
-        received += *got;
+        const std::size_t block = std::min(filled - counted, wanted);
+        counted += block;
+        received += block;
         entry.totalBlocks = blocks;
         entry.blocksDone = i + 1;
-        if (filled + kBlockSize > chunk.size() && !flush()) {
-            return kLocalFileFailed;
-        }
         // A short block means the data connection has ended: the listed size only sizes the
         // progress and never drives reads past the end of the file.
-        if (*got < wanted) {
+        if (block < wanted) {
             break;
         }
     }

@@ -55,20 +55,14 @@ protected:
         ASSERT_TRUE(session.closeFile()) << session.lastError();
     }
 
-    static std::string retrieve(FtpSession& session, std::string_view path, TransferType type) {
-        std::string bytes;
+    // Fetches the file, read in pieces of the given size.
+    static std::string retrieve(FtpSession& session, std::string_view path, TransferType type,
+                                std::size_t pieceSize = 1024) {
         EXPECT_TRUE(session.openFile(path, FileDirection::Retrieve, type)) << session.lastError();
-        std::array<char, 1024> block{};
-        for (;;) {
-            const auto got = session.readBlock(block);
-            EXPECT_TRUE(got.has_value()) << session.lastError();
-            if (!got || *got == 0) {
-                break;
-            }
-            bytes.append(block.data(), *got);
-        }
+        const auto bytes = readToEnd(session, pieceSize);
+        EXPECT_TRUE(bytes.has_value()) << session.lastError();
         EXPECT_TRUE(session.closeFile()) << session.lastError();
-        return bytes;
+        return bytes.value_or("");
     }
 
     static inline std::unique_ptr<TempFolder> s_folder;
@@ -129,7 +123,8 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
     ASSERT_TRUE(session.closeFile()) << session.lastError();
     EXPECT_EQ(readFile(www() / name), "a\nb\nc\n");
 
-    // Lines across block boundaries: CRLF and LF on the server come as LF, a lone CR stays.
+    // Lines across block boundaries: CRLF and LF on the server come as LF, a lone CR stays,
+    // whatever the size of the pieces read.
     std::string onServer;
     std::string expected;
     for (int line = 0; onServer.size() < 5000; ++line) {
@@ -140,7 +135,10 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
         expected += text + (loneCr ? "\rx" : "") + "\n";
     }
     writeFile(www() / name, onServer);
-    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Ascii), expected);
+    for (const std::size_t pieceSize : {1, 7, 1024}) {
+        SCOPED_TRACE(pieceSize);
+        EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Ascii, pieceSize), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionAscii, testing::Bool());

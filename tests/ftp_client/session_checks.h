@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ftp_session.h"
 
@@ -16,6 +19,24 @@ inline void expectFolderCWww(ovftp::FtpSession& session, std::string_view missin
     EXPECT_EQ(session.currentDirectory(), "/C:/www");
     EXPECT_TRUE(session.changeDirectory("/"));
     EXPECT_FALSE(session.changeDirectory(missingFolder));
+}
+
+// Everything an open RETR brings until the file ends, read in pieces of at most `pieceSize`;
+// nullopt when a read fails.
+inline std::optional<std::string> readToEnd(ovftp::FtpSession& session,
+                                            std::size_t pieceSize = 1024) {
+    std::string bytes;
+    std::vector<char> piece(pieceSize);
+    for (;;) {
+        const auto got = session.readSome(piece);
+        if (!got) {
+            return std::nullopt;
+        }
+        if (*got == 0) {
+            return bytes;
+        }
+        bytes.append(piece.data(), *got);
+    }
 }
 
 }  // namespace rx5::test
