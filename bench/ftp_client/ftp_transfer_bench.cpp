@@ -10,8 +10,14 @@
 // peak memory of one transfer against the file size, each measured in a process of its own
 // against the same process idle. With the environment variable RX5_BENCH_SAMPLES set, every
 // transfer's time is shown as well.
+//
+// The server's folder and the local files are kept in memory (/dev/shm) unless --on_disk is
+// given: replacing a file of 16 MiB on the disk costs either client 10 to 20 ms here (the root
+// file system discards freed blocks as it frees them), more than the transfer itself, and that
+// cost falls on whichever client happens to wait for the disk.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +56,7 @@ constexpr std::size_t kSmallFile = 4 * 1024;
 // median.
 constexpr std::size_t kSmallRepeats = 5;
 constexpr const char* kChildFlag = "--transfer_child";
+constexpr const char* kMemoryFolder = "/dev/shm";
 // A transfer of the largest file asked for takes seconds; this only bounds a hung one.
 constexpr std::chrono::seconds kProcessLimit{600};
 
@@ -107,12 +114,14 @@ std::optional<double> timedCall(const std::function<int()>& call) {
     return result == ovftp::kOk ? std::optional(seconds) : std::nullopt;
 }
 
-// One transfer with libcurl as its user would write it: the path sent whole (no CWD per folder,
-// like the library), active mode with the control connection's address, the local file through
-// stdio with a large buffer. Timed from opening the local file to its close, after the easy
-// handle's cleanup has ended the session.
+// One transfer with libcurl as its user would write it: active mode with the control
+// connection's address, the local file through stdio with a large buffer, and libcurl's own way
+// to the file (a CWD into each folder of the path, which like the library's folder check fails
+// on a missing folder) unless `pathWhole` asks for the path in one piece without a CWD. Timed from
+// opening the local file to its close, after the easy handle's cleanup has ended the session.
 std::optional<double> curlTransfer(const std::string& url, bool passive, bool upload,
-                                   const std::string& localPath, std::size_t bytes) {
+                                   const std::string& localPath, std::size_t bytes,
+                                   bool pathWhole = false) {
     static std::vector<char> stdioBuffer(kStdioBuffer);
     const auto start = Clock::now();
     FILE* file = std::fopen(localPath.c_str(), upload ? "rb" : "wb");
@@ -127,7 +136,10 @@ std::optional<double> curlTransfer(const std::string& url, bool passive, bool up
         curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(handle, CURLOPT_USERNAME, kUser);
         curl_easy_setopt(handle, CURLOPT_PASSWORD, kPassword);
-        curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        if (pathWhole) {
+            curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD,
+                             static_cast<long>(CURLFTPMETHOD_NOCWD));
+        }
         curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kCurlReceiveBuffer);
         curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, kCurlUploadBuffer);
         if (!passive) {
@@ -213,6 +225,14 @@ std::vector<Case> transferCases(const Peer& peer, std::size_t largeBytes) {
                                        return curlTransfer(url, passive, true, source, bytes);
                                    },
                                    {}});
+            if (bytes == kSmallFile) {
+                upload.ways.push_back({"libcurl, path whole",
+                                       [=, url = peer.url("C:/www/curl.bin")] {
+                                           return curlTransfer(url, passive, true, source, bytes,
+                                                               true);
+                                       },
+                                       {}});
+            }
             cases.push_back(std::move(upload));
 
             Case download{"FTP download " + sizeText(bytes) + " " + mode, bytes, true, passive, {}};
@@ -312,8 +332,10 @@ void printSamples(const Case& each) {
     }
 }
 
-// Throughput against libcurl's; the goal holds for every large file and for small uploads. A
-// small download's lookup is shown as its share of the call, and the call's ratio without it.
+// Throughput against libcurl's. The goal holds for every large file and for small uploads; a
+// small upload is also shown against libcurl sending the path whole, without the folder changes
+// that the library's folder check makes. A small download has no goal: its lookup is shown as
+// its share of the call, and the call's throughput without it.
 void printCase(const Case& each) {
     const double mib = static_cast<double>(each.bytes) / kMiB;
     const auto throughput = [mib](const Way& way) {
@@ -324,6 +346,10 @@ void printCase(const Case& each) {
     const bool small = each.bytes == kSmallFile;
     if (!small || !each.download) {
         printFigure(each.what, throughput(ours), throughput(curl), rx5::bench::atLeast(1.0));
+        if (small) {
+            printFigure(each.what + ", against libcurl without CWD", throughput(ours),
+                        throughput(each.ways[2]));
+        }
         return;
     }
     printFigure(each.what, throughput(ours), throughput(curl));
@@ -333,6 +359,12 @@ void printCase(const Case& each) {
                 {"whole call", call * 1e3, "ms"});
     printFigure(each.what + " without its lookup", {ours.name, mib / (call - lookup), "MiB/s"},
                 throughput(curl));
+}
+
+bool onDisk(int argc, char** argv) {
+    return std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "--on_disk") == 0;
+    });
 }
 
 }  // namespace
@@ -346,6 +378,11 @@ int main(int argc, char** argv) {
     if (fileBytes == 0 || rounds == 0) {
         std::fprintf(stderr, "nothing to measure\n");
         return 1;
+    }
+    // Every temporary folder of the run, the peer's and the local files', goes where TMPDIR says.
+    std::optional<rx5::test::ScopedEnvironment> inMemory;
+    if (!onDisk(argc, argv) && fs::is_directory(kMemoryFolder)) {
+        inMemory.emplace("TMPDIR", kMemoryFolder);
     }
     const Peer peer;
     if (peer.server.port() == 0) {
