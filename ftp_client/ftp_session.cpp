@@ -1,6 +1,7 @@
 #include "ftp_session.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "socket_io.h"
+#include "transfer_files.h"
 
 namespace ovftp {
 
@@ -20,6 +22,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDataBufferSize = 64 * 1024;
+// What a type I download moves per call where the system gives the pipe that much room.
+constexpr std::size_t kPipeSize = 1 << 20;
 constexpr std::size_t kControlChunk = 4096;
 // The longest wait for the answer to QUIT: the transfer is over, and a server that does not
 // answer must not hold the call.
@@ -222,6 +226,76 @@ std::optional<std::size_t> FtpSession::readSome(std::span<char> into) {
         }
     }
     return filled;
+}
+
+MovedBytes FtpSession::moveSome(int fd, std::size_t most) {
+    if (!m_data.valid() || m_type != TransferType::Binary) {
+        fail("no type I file open for reading");
+        return {0, MovedBytes::Failure::Connection};
+    }
+    if (!m_pipeOut.valid() && !openPipe()) {
+        fail(errnoText("pipe"));
+        return {0, MovedBytes::Failure::File};
+    }
+    const auto deadline = Clock::now() + m_timeouts.data;
+    ssize_t got = 0;
+    // The pipe is empty, so a move that would block waits for the data connection.
+    while ((got = ::splice(m_data.get(), nullptr, m_pipeIn.get(), nullptr,
+                           std::min(most, m_pipeSize), SPLICE_F_MOVE | SPLICE_F_NONBLOCK)) < 0) {
+        if (errno != EINTR && (errno != EAGAIN || !waitReady(m_data.get(), POLLIN, deadline))) {
+            fail(errnoText("data receive"));
+            return {0, MovedBytes::Failure::Connection};
+        }
+    }
+    const auto count = static_cast<std::size_t>(got);
+    if (!emptyPipeInto(fd, count)) {
+        fail(errnoText("file write"));
+        return {0, MovedBytes::Failure::File};
+    }
+    return {count, MovedBytes::Failure::None};
+}
+
+bool FtpSession::openPipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return false;
+    }
+    m_pipeOut = UniqueFd(ends[0]);
+    m_pipeIn = UniqueFd(ends[1]);
+    // A larger pipe moves more per call where the system allows it.
+    ::fcntl(m_pipeIn.get(), F_SETPIPE_SZ, static_cast<int>(kPipeSize));
+    const int size = ::fcntl(m_pipeIn.get(), F_GETPIPE_SZ);
+    m_pipeSize = size > 0 ? static_cast<std::size_t>(size) : kDataBufferSize;
+    return true;
+}
+
+// Moves the bytes in the pipe on into the file; a file system that cannot take them from a
+// pipe gets them through the data buffer, which a type I RETR does not use otherwise.
+bool FtpSession::emptyPipeInto(int fd, std::size_t count) {
+    bool spliced = true;
+    while (count > 0) {
+        ssize_t moved = -1;
+        if (spliced) {
+            moved = ::splice(m_pipeOut.get(), nullptr, fd, nullptr, count, SPLICE_F_MOVE);
+            spliced = moved >= 0 || errno != EINVAL;
+        }
+        if (!spliced) {
+            moved =
+                ::read(m_pipeOut.get(), m_dataInput.data(), std::min(count, m_dataInput.size()));
+            if (moved > 0 && !writeAll(fd, std::string_view(m_dataInput.data(),
+                                                            static_cast<std::size_t>(moved)))) {
+                return false;
+            }
+        }
+        if (moved < 0 && errno == EINTR) {
+            continue;
+        }
+        if (moved <= 0) {
+            return false;
+        }
+        count -= static_cast<std::size_t>(moved);
+    }
+    return true;
 }
 
 bool FtpSession::closeFile() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -31,8 +32,8 @@ constexpr std::size_t kBlockSize = 1024;
 // Files are read and written 64 blocks at a time: a system call per block would cost more than
 // the copy, and a fixed chunk keeps the memory of a transfer the same for any file size.
 constexpr std::size_t kChunkSize = 64 * kBlockSize;
-// A download takes what the data connection brings into a larger chunk, so that a fast server
-// is drained in few reads and the target written in few writes.
+// A text download takes what the data connection brings into a chunk of this size, so that a
+// fast server is drained in few reads and the target written in few writes.
 constexpr std::size_t kDownloadChunkSize = 256 * kBlockSize;
 constexpr std::size_t kMaxHost = kStatusHostSize - 1;
 constexpr std::size_t kMaxUser = 255;
@@ -294,55 +295,33 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
     return session.closeFile() ? kOk : kRemoteFailed;
 }
 
-// The block loop of a download. Bytes are taken as the data connection brings them, many blocks
-// at a time but never past the listed size, and each block is counted once it is whole (the last
-// one when the data end); only counted blocks reach the target, a chunk at a time, in ASCII
-// converted by the mode on the way. The count of bytes counted, or a result code.
-std::variant<std::uint64_t, int> receiveFile(const FtpTransferState& state, FtpSession& session,
-                                             std::uint64_t size, FtpStatusEntry& entry,
-                                             const DownloadTarget& target) {
-    std::optional<StreamConversion> converted = contentStream(state);
-    std::vector<char> chunk(kDownloadChunkSize);
-    std::size_t counted = 0;  // bytes at the chunk's start that belong to counted blocks
-    std::size_t filled = 0;   // bytes received into the chunk
-    const auto flush = [&] {
-        const std::string_view bytes(chunk.data(), counted);
-        // The conversion takes a smaller piece at a time: its output may be three times as long.
-        const std::size_t piece = converted ? kChunkSize : bytes.size();
-        bool written = true;
-        for (std::size_t at = 0; written && at < bytes.size(); at += piece) {
-            const std::string_view part = bytes.substr(at, piece);
-            written = target.write(converted ? converted->convert(part) : part);
-        }
-        // What came of the next block stays, at the start.
-        std::copy(chunk.begin() + static_cast<std::ptrdiff_t>(counted),
-                  chunk.begin() + static_cast<std::ptrdiff_t>(filled), chunk.begin());
-        filled -= counted;
-        counted = 0;
-        return written;
-    };
-    std::uint64_t received = 0;
+// What a download's block loop takes its bytes from: up to `most` more bytes (never 0), of which
+// the first `counted` of the download belong to counted blocks; the count taken, 0 at the end of
+// the data, or a result code.
+using TakeBytes =
+    std::function<std::variant<std::size_t, int>(std::uint64_t most, std::uint64_t counted)>;
+
+// The block loop of a download. Bytes are taken many blocks at a time but never past the listed
+// size, and each block of 1024 is counted once it is whole (the last one when the data end); the
+// cancel request is looked at before every block. The count of bytes counted, or a result code.
+std::variant<std::uint64_t, int> countBlocks(std::uint64_t size, FtpStatusEntry& entry,
+                                             const TakeBytes& take) {
+    std::uint64_t taken = 0;
+    std::uint64_t counted = 0;
     bool ended = false;
     const std::uint32_t blocks = blockCount(size);
     for (std::uint32_t i = 0; i < blocks && entry.cancel == 0; ++i) {
-        const auto wanted = static_cast<std::size_t>(
-            std::min<std::uint64_t>(kBlockSize, size - std::uint64_t{i} * kBlockSize));
-        while (filled - counted < wanted && !ended) {
-            if (chunk.size() - filled < kBlockSize && !flush()) {
-                return kLocalFileFailed;
+        const auto wanted = std::min<std::uint64_t>(kBlockSize, size - counted);
+        while (taken - counted < wanted && !ended) {
+            const auto got = take(size - taken, counted);
+            if (const int* failed = std::get_if<int>(&got)) {
+                return *failed;
             }
-            const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
-                chunk.size() - filled, size - received - (filled - counted)));
-            const auto got = session.readSome(std::span(chunk).subspan(filled, room));
-            if (!got) {
-                return kRemoteFailed;
-            }
-            filled += *got;
-            ended = *got == 0;
+            taken += std::get<std::size_t>(got);
+            ended = std::get<std::size_t>(got) == 0;
         }
-        const std::size_t block = std::min(filled - counted, wanted);
+        const std::uint64_t block = std::min(taken - counted, wanted);
         counted += block;
-        received += block;
         entry.totalBlocks = blocks;
         entry.blocksDone = i + 1;
         // A short block means the data connection has ended: the listed size only sizes the
@@ -351,10 +330,78 @@ std::variant<std::uint64_t, int> receiveFile(const FtpTransferState& state, FtpS
             break;
         }
     }
-    if (!flush()) {
+    return counted;
+}
+
+// A binary download: the bytes go from the data connection into the target without a copy
+// through this process, and those that came after a cancel request are cut off again.
+std::variant<std::uint64_t, int> moveFile(FtpSession& session, std::uint64_t size,
+                                          FtpStatusEntry& entry, const DownloadTarget& target) {
+    std::uint64_t moved = 0;
+    const auto counted = countBlocks(
+        size, entry, [&](std::uint64_t most, std::uint64_t) -> std::variant<std::size_t, int> {
+            const MovedBytes result = session.moveSome(
+                target.descriptor(), static_cast<std::size_t>(std::min<std::uint64_t>(
+                                         most, std::numeric_limits<std::size_t>::max())));
+            if (result.failure != MovedBytes::Failure::None) {
+                return result.failure == MovedBytes::Failure::File ? kLocalFileFailed
+                                                                   : kRemoteFailed;
+            }
+            moved += result.count;
+            return result.count;
+        });
+    const auto* bytes = std::get_if<std::uint64_t>(&counted);
+    if (bytes != nullptr && *bytes < moved && !target.keepFirst(*bytes)) {
         return kLocalFileFailed;
     }
-    return received;
+    return counted;
+}
+
+// A text download: the bytes come through a chunk, CRLF turned into LF by the session, and the
+// counted ones go on to the target a chunk at a time, converted by the mode.
+std::variant<std::uint64_t, int> receiveText(const FtpTransferState& state, FtpSession& session,
+                                             std::uint64_t size, FtpStatusEntry& entry,
+                                             const DownloadTarget& target) {
+    std::optional<StreamConversion> converted = contentStream(state);
+    std::vector<char> chunk(kDownloadChunkSize);
+    std::uint64_t chunkStart = 0;  // where in the download the chunk's first byte lies
+    std::size_t filled = 0;
+    // Writes the counted bytes in the chunk; what came of the next block moves to its start.
+    const auto flush = [&](std::uint64_t counted) {
+        const std::string_view bytes(chunk.data(), static_cast<std::size_t>(counted - chunkStart));
+        // The conversion takes a smaller piece at a time: its output may be three times as long.
+        const std::size_t piece = converted ? kChunkSize : bytes.size();
+        bool written = true;
+        for (std::size_t at = 0; written && at < bytes.size(); at += piece) {
+            const std::string_view part = bytes.substr(at, piece);
+            written = target.write(converted ? converted->convert(part) : part);
+        }
+        std::copy(chunk.begin() + static_cast<std::ptrdiff_t>(bytes.size()),
+                  chunk.begin() + static_cast<std::ptrdiff_t>(filled), chunk.begin());
+        filled -= bytes.size();
+        chunkStart = counted;
+        return written;
+    };
+    const auto counted = countBlocks(
+        size, entry,
+        [&](std::uint64_t most, std::uint64_t counted) -> std::variant<std::size_t, int> {
+            if (chunk.size() - filled < kBlockSize && !flush(counted)) {
+                return kLocalFileFailed;
+            }
+            const auto room =
+                static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size() - filled, most));
+            const auto got = session.readSome(std::span(chunk).subspan(filled, room));
+            if (!got) {
+                return kRemoteFailed;
+            }
+            filled += *got;
+            return *got;
+        });
+    const auto* bytes = std::get_if<std::uint64_t>(&counted);
+    if (bytes != nullptr && !flush(*bytes)) {
+        return kLocalFileFailed;
+    }
+    return counted;
 }
 
 int download(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
@@ -378,7 +425,9 @@ int download(FtpTransferState& state, FtpSession& session, const StatusLease& le
     if (!target.valid()) {
         return kTemporaryCopyFailed;
     }
-    const auto received = receiveFile(state, session, *size, *entry, target);
+    const auto received = state.transferType == kTypeBinary
+                              ? moveFile(session, *size, *entry, target)
+                              : receiveText(state, session, *size, *entry, target);
     if (const int* failed = std::get_if<int>(&received)) {
         return *failed;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -103,6 +104,31 @@ TEST_P(FtpSessionTransfer, BinaryRoundTrip) {
     store(session, "C:/www/" + name, bytes, TransferType::Binary);
     EXPECT_EQ(readFile(www() / name), bytes);
     EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Binary), bytes);
+}
+
+// Type I straight into a file, in moves of an odd size: a plain file, and one opened for
+// appending, which takes no bytes from a pipe and gets them the ordinary way.
+TEST_P(FtpSessionTransfer, BinaryMovedIntoAFile) {
+    const auto [passive, size] = GetParam();
+    const std::string name = "moved-" + std::to_string(passive) + "-" + std::to_string(size);
+    const std::string bytes = sampleBytes(size);
+    writeFile(www() / name, bytes);
+    const TempFolder local;
+    FtpSession session;
+    ASSERT_TRUE(session.open(login(passive))) << session.lastError();
+    for (const int append : {0, O_APPEND}) {
+        SCOPED_TRACE(append);
+        const auto target = local.path() / ("target-" + std::to_string(append));
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | append, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(
+            session.openFile("C:/www/" + name, FileDirection::Retrieve, TransferType::Binary))
+            << session.lastError();
+        EXPECT_TRUE(moveToEnd(session, fd, 4000)) << session.lastError();
+        ::close(fd);
+        EXPECT_TRUE(session.closeFile()) << session.lastError();
+        EXPECT_EQ(readFile(target), bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionTransfer,

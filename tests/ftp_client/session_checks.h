@@ -39,4 +39,18 @@ inline std::optional<std::string> readToEnd(ovftp::FtpSession& session,
     }
 }
 
+// Everything an open type I RETR brings until the file ends, moved into the file `fd` in moves
+// of at most `most` bytes; false when a move fails.
+inline bool moveToEnd(ovftp::FtpSession& session, int fd, std::size_t most) {
+    for (;;) {
+        const ovftp::MovedBytes moved = session.moveSome(fd, most);
+        if (moved.failure != ovftp::MovedBytes::Failure::None) {
+            return false;
+        }
+        if (moved.count == 0) {
+            return true;
+        }
+    }
+}
+
 }  // namespace rx5::test
