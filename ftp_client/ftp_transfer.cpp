@@ -338,23 +338,22 @@ std::variant<std::uint64_t, int> countBlocks(std::uint64_t size, FtpStatusEntry&
 std::variant<std::uint64_t, int> moveFile(FtpSession& session, std::uint64_t size,
                                           FtpStatusEntry& entry, const DownloadTarget& target) {
     std::uint64_t moved = 0;
-    const auto counted = countBlocks(
+    const auto result = countBlocks(
         size, entry, [&](std::uint64_t most, std::uint64_t) -> std::variant<std::size_t, int> {
-            const MovedBytes result = session.moveSome(
+            const MovedBytes step = session.moveSome(
                 target.descriptor(), static_cast<std::size_t>(std::min<std::uint64_t>(
                                          most, std::numeric_limits<std::size_t>::max())));
-            if (result.failure != MovedBytes::Failure::None) {
-                return result.failure == MovedBytes::Failure::File ? kLocalFileFailed
-                                                                   : kRemoteFailed;
+            if (step.failure != MovedBytes::Failure::None) {
+                return step.failure == MovedBytes::Failure::File ? kLocalFileFailed : kRemoteFailed;
             }
-            moved += result.count;
-            return result.count;
+            moved += step.count;
+            return step.count;
         });
-    const auto* bytes = std::get_if<std::uint64_t>(&counted);
-    if (bytes != nullptr && *bytes < moved && !target.keepFirst(*bytes)) {
+    const auto* counted = std::get_if<std::uint64_t>(&result);
+    if (counted != nullptr && *counted < moved && !target.keepFirst(*counted)) {
         return kLocalFileFailed;
     }
-    return counted;
+    return result;
 }
 
 // A text download: the bytes come through a chunk, CRLF turned into LF by the session, and the
@@ -382,7 +381,7 @@ std::variant<std::uint64_t, int> receiveText(const FtpTransferState& state, FtpS
         chunkStart = counted;
         return written;
     };
-    const auto counted = countBlocks(
+    const auto result = countBlocks(
         size, entry,
         [&](std::uint64_t most, std::uint64_t counted) -> std::variant<std::size_t, int> {
             if (chunk.size() - filled < kBlockSize && !flush(counted)) {
@@ -397,11 +396,11 @@ std::variant<std::uint64_t, int> receiveText(const FtpTransferState& state, FtpS
             filled += *got;
             return *got;
         });
-    const auto* bytes = std::get_if<std::uint64_t>(&counted);
-    if (bytes != nullptr && !flush(*bytes)) {
+    const auto* counted = std::get_if<std::uint64_t>(&result);
+    if (counted != nullptr && !flush(*counted)) {
         return kLocalFileFailed;
     }
-    return counted;
+    return result;
 }
 
 int download(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
