@@ -12,9 +12,9 @@
 // transfer's time is shown as well.
 //
 // The server's folder and the local files are kept in memory (/dev/shm) unless --on_disk is
-// given: replacing a file of 16 MiB on the disk costs either client 10 to 20 ms here (the root
-// file system discards freed blocks as it frees them), more than the transfer itself, and that
-// cost falls on whichever client happens to wait for the disk.
+// given or it has too little room: replacing a file of 16 MiB on the disk costs either client
+// 10 to 20 ms here (the root file system discards freed blocks as it frees them), more than the
+// transfer itself, and that cost falls on whichever client happens to wait for the disk.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -361,10 +362,16 @@ void printCase(const Case& each) {
                 throughput(curl));
 }
 
-bool onDisk(int argc, char** argv) {
-    return std::any_of(argv + 1, argv + argc, [](const char* argument) {
+// Memory unless the disk is asked for or the memory folder lacks room for every file of the run
+// (about 18 times the large file's size at once) with a margin; the temporary folder then.
+bool inMemory(int argc, char** argv, std::size_t fileBytes) {
+    constexpr std::uintmax_t kRoomFactor = 24;
+    const bool onDisk = std::any_of(argv + 1, argv + argc, [](const char* argument) {
         return std::strcmp(argument, "--on_disk") == 0;
     });
+    std::error_code ec;
+    const auto room = fs::space(kMemoryFolder, ec).available;
+    return !onDisk && !ec && room >= kRoomFactor * fileBytes;
 }
 
 }  // namespace
@@ -380,10 +387,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Every temporary folder of the run, the peer's and the local files', goes where TMPDIR says.
-    std::optional<rx5::test::ScopedEnvironment> inMemory;
-    if (!onDisk(argc, argv) && fs::is_directory(kMemoryFolder)) {
-        inMemory.emplace("TMPDIR", kMemoryFolder);
+    std::optional<rx5::test::ScopedEnvironment> memoryFolder;
+    if (inMemory(argc, argv, fileBytes)) {
+        memoryFolder.emplace("TMPDIR", kMemoryFolder);
     }
+    std::printf("files in %s\n", memoryFolder ? kMemoryFolder : "the temporary folder");
     const Peer peer;
     if (peer.server.port() == 0) {
         std::fprintf(stderr, "pyftpdlib did not start: %s\n", peer.server.error().c_str());
