@@ -189,8 +189,9 @@ struct Case {
     std::string what;
     std::size_t bytes;
     bool download;
-    bool passive;
-    std::vector<Way> ways;  // ours, libcurl's, and for a small download the lookup alone
+    // Ours, libcurl's, and for a small file libcurl's with the path whole (upload) or the
+    // download's lookup alone.
+    std::vector<Way> ways;
 };
 
 std::string sizeText(std::size_t bytes) {
@@ -211,7 +212,7 @@ std::vector<Case> transferCases(const Peer& peer, std::size_t largeBytes) {
         for (const bool passive : {true, false}) {
             const std::string mode = passive ? "passive" : "active";
             const int passiveFlag = passive ? 1 : 0;
-            Case upload{"FTP upload " + sizeText(bytes) + " " + mode, bytes, false, passive, {}};
+            Case upload{"FTP upload " + sizeText(bytes) + " " + mode, bytes, false, {}};
             upload.ways.push_back({"OvFtpClient_SendD",
                                    [=] {
                                        return timedCall([&] {
@@ -236,7 +237,7 @@ std::vector<Case> transferCases(const Peer& peer, std::size_t largeBytes) {
             }
             cases.push_back(std::move(upload));
 
-            Case download{"FTP download " + sizeText(bytes) + " " + mode, bytes, true, passive, {}};
+            Case download{"FTP download " + sizeText(bytes) + " " + mode, bytes, true, {}};
             download.ways.push_back({"OvFtpClient_GetD",
                                      [=] {
                                          return timedCall([&] {
