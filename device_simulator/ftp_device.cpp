@@ -160,8 +160,13 @@ struct FtpDevice::Impl {
     }
 
     void record(const std::string& line) {
-        const std::lock_guard lock(m_mutex);
-        m_commands.push_back(line);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_commands.push_back(line);
+        }
+        if (m_options.onCommand) {
+            m_options.onCommand(line);
+        }
     }
 
     // Where a device path lies on disk. With names that ignore letter case, each part that is
@@ -246,10 +251,13 @@ struct FtpDevice::Impl {
             if (!line) {
                 co_return;
             }
-            record(*line);
             const std::size_t space = line->find(' ');
             const std::string verb = upper(line->substr(0, space));
             const std::string argument = space == std::string::npos ? "" : line->substr(space + 1);
+            if (verb == "QUIT") {
+                co_await pause(currentFaults().quitDelay);
+            }
+            record(*line);
             if (verb == "QUIT") {
                 co_await reply(session, "221 Goodbye.");
                 co_return;

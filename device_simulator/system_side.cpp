@@ -82,12 +82,24 @@ std::vector<std::string> SystemSide::ftpCommands(const Rx5Device& device) const 
     return commands;
 }
 
+std::vector<std::string> SystemSide::traffic(const Rx5Device& device) const {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_traffic.find(&device);
+    return found == m_traffic.end() ? std::vector<std::string>() : found->second;
+}
+
+void SystemSide::record(const Rx5Device* device, std::string entry) {
+    const std::lock_guard lock(m_mutex);
+    m_traffic[device].push_back(std::move(entry));
+}
+
 void SystemSide::setFaults(const SystemFaults& faults) {
     const std::lock_guard lock(m_mutex);
     m_faults = faults;
 }
 
 HttpReply SystemSide::answerCommand(Rx5Device& device, const std::string& body) {
+    record(&device, "HTTP " + body);
     const SystemFaults faults = [this] {
         const std::lock_guard lock(m_mutex);
         return m_faults;
@@ -154,6 +166,8 @@ void SystemSide::placeFtp(Rx5Device& device) {
     ftp.password = parameterValue(state.parameters, "login_passwd");
     ftp.root = m_options.root / deviceFolderName(state.identity);
     ftp.faults.blockDelay = m_faults.ftpBlockDelay;
+    ftp.faults.quitDelay = m_faults.ftpQuitDelay;
+    ftp.onCommand = [this, key = &device](const std::string& line) { record(key, "FTP " + line); };
     m_ftp[&device] = std::make_unique<FtpDevice>(std::move(ftp));
 }
 

@@ -1,6 +1,7 @@
 #include "ftp_session.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "socket_io.h"
+#include "transfer_files.h"
 
 namespace ovftp {
 
@@ -20,7 +22,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDataBufferSize = 64 * 1024;
+// What a type I download moves per call where the system gives the pipe that much room.
+constexpr std::size_t kPipeSize = 1 << 20;
 constexpr std::size_t kControlChunk = 4096;
+// The longest wait for the answer to QUIT: the transfer is over, and a server that does not
+// answer must not hold the call.
+constexpr std::chrono::milliseconds kQuitReplyLimit{1000};
 // A listing is held whole before it is parsed; a folder of the device lists a few names, and a
 // server that sends more than this is not listing a folder.
 constexpr std::size_t kMaxListing = 8 << 20;
@@ -168,15 +175,26 @@ bool FtpSession::flushData() {
     return sent || fail(errnoText("data send"));
 }
 
-std::optional<std::size_t> FtpSession::readBlock(std::span<char> block) {
+std::optional<std::size_t> FtpSession::readSome(std::span<char> into) {
     if (!m_data.valid()) {
         fail("no file open for reading");
         return std::nullopt;
     }
+    if (m_type == TransferType::Binary) {
+        // Straight into the caller's buffer: no copy on the way.
+        const ssize_t got =
+            receiveSome(m_data.get(), into.data(), into.size(), Clock::now() + m_timeouts.data);
+        if (got < 0) {
+            fail(errnoText("data receive"));
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(got);
+    }
+    // Type A: CRLF becomes LF; a CR at the end of the received bytes waits for the next.
     std::size_t filled = 0;
-    while (filled < block.size()) {
+    while (filled < into.size()) {
         if (m_dataBegin == m_dataEnd) {
-            if (m_dataEnded) {
+            if (m_dataEnded || filled > 0) {
                 break;
             }
             const auto got = receiveData();
@@ -186,36 +204,98 @@ std::optional<std::size_t> FtpSession::readBlock(std::span<char> block) {
             if (*got == 0) {
                 m_dataEnded = true;
                 if (m_crPending) {
-                    block[filled++] = '\r';
+                    into[filled++] = '\r';
                     m_crPending = false;
                 }
             }
             continue;
         }
-        if (m_type == TransferType::Binary) {
-            const std::size_t count = std::min(m_dataEnd - m_dataBegin, block.size() - filled);
-            std::memcpy(block.data() + filled, m_dataInput.data() + m_dataBegin, count);
-            m_dataBegin += count;
-            filled += count;
-            continue;
-        }
-        // Type A: CRLF becomes LF; a CR at the end of the received bytes waits for the next.
         const char c = m_dataInput[m_dataBegin++];
         if (m_crPending) {
             m_crPending = false;
             if (c != '\n') {
-                block[filled++] = '\r';
+                into[filled++] = '\r';
                 --m_dataBegin;
             } else {
-                block[filled++] = '\n';
+                into[filled++] = '\n';
             }
         } else if (c == '\r') {
             m_crPending = true;
         } else {
-            block[filled++] = c;
+            into[filled++] = c;
         }
     }
     return filled;
+}
+
+MovedBytes FtpSession::moveSome(int fd, std::size_t most) {
+    if (!m_data.valid() || m_type != TransferType::Binary) {
+        fail("no type I file open for reading");
+        return {0, MovedBytes::Failure::Connection};
+    }
+    if (!m_pipeOut.valid() && !openPipe()) {
+        fail(errnoText("pipe"));
+        return {0, MovedBytes::Failure::File};
+    }
+    const auto deadline = Clock::now() + m_timeouts.data;
+    ssize_t got = 0;
+    // The pipe is empty, so a move that would block waits for the data connection.
+    while ((got = ::splice(m_data.get(), nullptr, m_pipeIn.get(), nullptr,
+                           std::min(most, m_pipeSize), SPLICE_F_MOVE | SPLICE_F_NONBLOCK)) < 0) {
+        if (errno != EINTR && (errno != EAGAIN || !waitReady(m_data.get(), POLLIN, deadline))) {
+            fail(errnoText("data receive"));
+            return {0, MovedBytes::Failure::Connection};
+        }
+    }
+    const auto count = static_cast<std::size_t>(got);
+    if (!emptyPipeInto(fd, count)) {
+        fail(errnoText("file write"));
+        return {0, MovedBytes::Failure::File};
+    }
+    return {count, MovedBytes::Failure::None};
+}
+
+bool FtpSession::openPipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return false;
+    }
+    m_pipeOut = UniqueFd(ends[0]);
+    m_pipeIn = UniqueFd(ends[1]);
+    // A larger pipe moves more per call where the system allows it.
+    ::fcntl(m_pipeIn.get(), F_SETPIPE_SZ, static_cast<int>(kPipeSize));
+    const int size = ::fcntl(m_pipeIn.get(), F_GETPIPE_SZ);
+    m_pipeSize = size > 0 ? static_cast<std::size_t>(size) : kDataBufferSize;
+    return true;
+}
+
+// Moves the bytes in the pipe on into the file; a file system that cannot take them from a
+// pipe gets them through the data buffer, which a type I RETR does not use otherwise.
+bool FtpSession::emptyPipeInto(int fd, std::size_t count) {
+    bool spliced = true;
+    while (count > 0) {
+        ssize_t moved = -1;
+        if (spliced) {
+            moved = ::splice(m_pipeOut.get(), nullptr, fd, nullptr, count, SPLICE_F_MOVE);
+            spliced = moved >= 0 || errno != EINVAL;
+        }
+        if (!spliced) {
+            moved =
+                ::read(m_pipeOut.get(), m_dataInput.data(), std::min(count, m_dataInput.size()));
+            if (moved > 0 && !writeAll(fd, std::string_view(m_dataInput.data(),
+                                                            static_cast<std::size_t>(moved)))) {
+                return false;
+            }
+        }
+        if (moved < 0 && errno == EINTR) {
+            continue;
+        }
+        if (moved <= 0) {
+            return false;
+        }
+        count -= static_cast<std::size_t>(moved);
+    }
+    return true;
 }
 
 bool FtpSession::closeFile() {
@@ -235,8 +315,17 @@ void FtpSession::close() {
     m_data.reset();
     m_dataOutput.clear();
     if (m_control.valid()) {
-        // No wait for the answer: the session ends either way.
-        sendAll(m_control.get(), "QUIT\r\n", m_timeouts.reply);
+        // The session has ended on the server once it answered QUIT or closed the connection:
+        // only then may the caller's next step (switching the device's FTP port off, say) reach
+        // the device. Any answer will do, and the wait is bounded. What went wrong before stays
+        // the last error.
+        const auto limit = std::min(kQuitReplyLimit, m_timeouts.reply);
+        const auto deadline = Clock::now() + limit;
+        const std::string lastError = m_lastError;
+        if (sendAll(m_control.get(), "QUIT\r\n", limit)) {
+            readReply(deadline);
+        }
+        m_lastError = lastError;
         m_control.reset();
     }
     m_replies.clear();
@@ -260,11 +349,14 @@ bool FtpSession::sendCommand(std::string_view verb, std::string_view argument) {
 }
 
 std::optional<FtpReply> FtpSession::readReply() {
+    return readReply(Clock::now() + m_timeouts.reply);
+}
+
+std::optional<FtpReply> FtpSession::readReply(Clock::time_point deadline) {
     if (!m_control.valid()) {
         fail("not connected");
         return std::nullopt;
     }
-    const auto deadline = Clock::now() + m_timeouts.reply;
     FtpReply reply;
     for (;;) {
         switch (m_replies.next(reply)) {

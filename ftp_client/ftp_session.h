@@ -32,6 +32,13 @@ struct FtpLogin {
 enum class TransferType { Ascii, Binary };
 enum class FileDirection { Store, Retrieve };
 
+// How far a move of received bytes into a file went.
+struct MovedBytes {
+    enum class Failure { None, Connection, File };
+    std::size_t count = 0;  // with no failure, 0 means the file has ended
+    Failure failure = Failure::None;
+};
+
 // A small FTP client: one control connection, one data connection at a time, blocking calls
 // whose every wait is bounded by FtpTimeouts. Type A follows the Unix convention: a bare LF goes
 // out as CRLF (an existing CRLF stays), and CRLF comes in as LF.
@@ -57,12 +64,19 @@ public:
     // system call per 1024 bytes would cost more than the copy; in type I a block of 64 KiB or
     // more goes out as it is.
     bool writeBlock(std::string_view block);
-    // Reads from an open RETR until the block is full or the file ends; the count read.
-    std::optional<std::size_t> readBlock(std::span<char> block);
+    // Reads what an open RETR has brought, as much as fits but at least one byte, waiting for
+    // it when nothing has come yet; the count read, 0 once the file has ended. `into` must not
+    // be empty. Type I receives straight into `into`.
+    std::optional<std::size_t> readSome(std::span<char> into);
+    // Type I: moves what an open RETR has brought, up to `most` bytes (not 0), from the data
+    // connection into the file `fd` at its position without a copy through this process, and
+    // waits for it like readSome.
+    MovedBytes moveSome(int fd, std::size_t most);
     // Ends the data connection and takes the transfer's final reply; true when it is positive.
     bool closeFile();
 
-    // QUIT and closes both connections; also done by the destructor.
+    // QUIT, then closes both connections once the server answered or closed its side, within a
+    // second (or the reply time-out where that is shorter); also done by the destructor.
     void close();
 
     // What went wrong last, for diagnostics.
@@ -74,6 +88,7 @@ private:
     bool fail(std::string what);
     bool sendCommand(std::string_view verb, std::string_view argument);
     std::optional<FtpReply> readReply();
+    std::optional<FtpReply> readReply(Clock::time_point deadline);
     std::nullopt_t dropControl(std::string what);
     std::optional<FtpReply> command(std::string_view verb, std::string_view argument = {});
     bool openData(std::string_view verb, std::string_view argument);
@@ -82,6 +97,8 @@ private:
     bool expectPreliminary(const std::optional<FtpReply>& reply);
     std::optional<std::size_t> receiveData();
     bool flushData();
+    bool openPipe();
+    bool emptyPipeInto(int fd, std::size_t count);
 
     FtpTimeouts m_timeouts;
     bool m_passive = false;
@@ -95,6 +112,10 @@ private:
     bool m_dataEnded = false;
     bool m_crPending = false;  // type A: the last byte seen was CR
     std::string m_dataOutput;  // blocks of a STOR not yet sent, type A with CRLF line ends
+    // What moveSome passes its bytes through; empty between its calls.
+    UniqueFd m_pipeOut;
+    UniqueFd m_pipeIn;
+    std::size_t m_pipeSize = 0;
     std::string m_lastError;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -19,6 +20,7 @@
 #include "OvFtpClientS.h"
 #include "ftp_session.h"
 #include "jis_conversions.h"
+#include "remote_lookup.h"
 #include "status_table.h"
 #include "transfer_files.h"
 
@@ -30,12 +32,13 @@ constexpr std::size_t kBlockSize = 1024;
 // Files are read and written 64 blocks at a time: a system call per block would cost more than
 // the copy, and a fixed chunk keeps the memory of a transfer the same for any file size.
 constexpr std::size_t kChunkSize = 64 * kBlockSize;
+// A text download takes what the data connection brings into a chunk of this size, so that a
+// fast server is drained in few reads and the target written in few writes.
+constexpr std::size_t kDownloadChunkSize = 256 * kBlockSize;
 constexpr std::size_t kMaxHost = kStatusHostSize - 1;
 constexpr std::size_t kMaxUser = 255;
 constexpr std::size_t kMaxPassword = 31;
 constexpr std::size_t kMaxPath = 260;
-// Remote names are compared over at most this many bytes.
-constexpr std::size_t kCompareLimit = 261;
 constexpr std::uint16_t kDefaultFtpPort = 21;
 // The largest listed size whose block count the status entry's 32-bit counters hold.
 constexpr std::uint64_t kMaxListedSize =
@@ -149,57 +152,6 @@ bool remoteFolderExists(FtpSession& session, const std::string& remotePath) {
     }
     session.changeDirectory(*remembered);
     return true;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Letter case is ignored for ASCII letters only; two-byte characters compare exactly, since
-// their second byte may look like a letter.
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    a = a.substr(0, kCompareLimit);
-    b = b.substr(0, kCompareLimit);
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (isLeadByte(static_cast<unsigned char>(a[i]))) {
-            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) {
-                return false;
-            }
-            ++i;
-        } else if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The size of the remote file as its folder's listing gives it; nullopt when it is not there.
-std::optional<std::uint64_t> lookUpRemoteFile(FtpSession& session, const std::string& remotePath) {
-    const std::size_t cut = remotePath.find_last_of("/:");
-    const std::string folder = cut == std::string::npos ? remotePath : remotePath.substr(0, cut);
-    const auto remembered = session.currentDirectory();
-    // The outcome does not matter: a wrong folder lists names that do not match.
-    session.changeDirectory(folder + "/");
-    // The pattern *.* of the lookup matches every name, and servers differ in globbing, so the
-    // whole folder is listed.
-    const auto entries = session.list();
-    std::optional<std::uint64_t> size;
-    if (entries) {
-        const auto found =
-            std::find_if(entries->begin(), entries->end(), [&](const ListEntry& entry) {
-                return sameNameIgnoringCase(folder + "/" + entry.name, remotePath);
-            });
-        if (found != entries->end()) {
-            size = found->size;
-        }
-    }
-    if (remembered) {
-        session.changeDirectory(*remembered);
-    }
-    return size;
 }
 
 // Where the blocks of an upload are read: the local file itself, or its temporary copy.
@@ -343,45 +295,112 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
     return session.closeFile() ? kOk : kRemoteFailed;
 }
 
-// The block loop of a download, the bytes received going to the target a chunk at a time (in
-// ASCII converted by the mode on the way); the count received, or a result code.
-std::variant<std::uint64_t, int> receiveFile(const FtpTransferState& state, FtpSession& session,
-                                             std::uint64_t size, FtpStatusEntry& entry,
-                                             const DownloadTarget& target) {
-    std::optional<StreamConversion> converted = contentStream(state);
-    std::vector<char> chunk(kChunkSize);
-    std::size_t filled = 0;
-    const auto flush = [&] {
-        const std::string_view piece(chunk.data(), filled);
-        filled = 0;
-        return target.write(converted ? converted->convert(piece) : piece);
-    };
-    std::uint64_t received = 0;
+// What a download's block loop takes its bytes from: up to `most` more bytes (never 0), of which
+// the first `counted` of the download belong to counted blocks; the count taken, 0 at the end of
+// the data, or a result code.
+using TakeBytes =
+    std::function<std::variant<std::size_t, int>(std::uint64_t most, std::uint64_t counted)>;
+
+// The block loop of a download. Bytes are taken many blocks at a time but never past the listed
+// size, and each block of 1024 is counted once it is whole (the last one when the data end); the
+// cancel request is looked at before every block. The count of bytes counted, or a result code.
+std::variant<std::uint64_t, int> countBlocks(std::uint64_t size, FtpStatusEntry& entry,
+                                             const TakeBytes& take) {
+    std::uint64_t taken = 0;
+    std::uint64_t counted = 0;
+    bool ended = false;
     const std::uint32_t blocks = blockCount(size);
     for (std::uint32_t i = 0; i < blocks && entry.cancel == 0; ++i) {
-        const auto wanted = static_cast<std::size_t>(
-            std::min<std::uint64_t>(kBlockSize, size - std::uint64_t{i} * kBlockSize));
-        const auto got = session.readBlock(std::span(chunk).subspan(filled, wanted));
-        if (!got) {
-            return kRemoteFailed;
+        const auto wanted = std::min<std::uint64_t>(kBlockSize, size - counted);
+        while (taken - counted < wanted && !ended) {
+            const auto got = take(size - taken, counted);
+            if (const int* failed = std::get_if<int>(&got)) {
+                return *failed;
+            }
+            taken += std::get<std::size_t>(got);
+            ended = std::get<std::size_t>(got) == 0;
         }
-        filled += *got;
-        received += *got;
+        const std::uint64_t block = std::min(taken - counted, wanted);
+        counted += block;
         entry.totalBlocks = blocks;
         entry.blocksDone = i + 1;
-        if (filled + kBlockSize > chunk.size() && !flush()) {
-            return kLocalFileFailed;
-        }
         // A short block means the data connection has ended: the listed size only sizes the
         // progress and never drives reads past the end of the file.
-        if (*got < wanted) {
+        if (block < wanted) {
             break;
         }
     }
-    if (!flush()) {
+    return counted;
+}
+
+// A binary download: the bytes go from the data connection into the target without a copy
+// through this process, and those that came after a cancel request are cut off again.
+std::variant<std::uint64_t, int> moveFile(FtpSession& session, std::uint64_t size,
+                                          FtpStatusEntry& entry, const DownloadTarget& target) {
+    std::uint64_t moved = 0;
+    const auto result = countBlocks(
+        size, entry, [&](std::uint64_t most, std::uint64_t) -> std::variant<std::size_t, int> {
+            const MovedBytes step = session.moveSome(
+                target.descriptor(), static_cast<std::size_t>(std::min<std::uint64_t>(
+                                         most, std::numeric_limits<std::size_t>::max())));
+            if (step.failure != MovedBytes::Failure::None) {
+                return step.failure == MovedBytes::Failure::File ? kLocalFileFailed : kRemoteFailed;
+            }
+            moved += step.count;
+            return step.count;
+        });
+    const auto* counted = std::get_if<std::uint64_t>(&result);
+    if (counted != nullptr && *counted < moved && !target.keepFirst(*counted)) {
         return kLocalFileFailed;
     }
-    return received;
+    return result;
+}
+
+// A text download: the bytes come through a chunk, CRLF turned into LF by the session, and the
+// counted ones go on to the target a chunk at a time, converted by the mode.
+std::variant<std::uint64_t, int> receiveText(const FtpTransferState& state, FtpSession& session,
+                                             std::uint64_t size, FtpStatusEntry& entry,
+                                             const DownloadTarget& target) {
+    std::optional<StreamConversion> converted = contentStream(state);
+    std::vector<char> chunk(kDownloadChunkSize);
+    std::uint64_t chunkStart = 0;  // where in the download the chunk's first byte lies
+    std::size_t filled = 0;
+    // Writes the counted bytes in the chunk; what came of the next block moves to its start.
+    const auto flush = [&](std::uint64_t counted) {
+        const std::string_view bytes(chunk.data(), static_cast<std::size_t>(counted - chunkStart));
+        // The conversion takes a smaller piece at a time: its output may be three times as long.
+        const std::size_t piece = converted ? kChunkSize : bytes.size();
+        bool written = true;
+        for (std::size_t at = 0; written && at < bytes.size(); at += piece) {
+            const std::string_view part = bytes.substr(at, piece);
+            written = target.write(converted ? converted->convert(part) : part);
+        }
+        std::copy(chunk.begin() + static_cast<std::ptrdiff_t>(bytes.size()),
+                  chunk.begin() + static_cast<std::ptrdiff_t>(filled), chunk.begin());
+        filled -= bytes.size();
+        chunkStart = counted;
+        return written;
+    };
+    const auto result = countBlocks(
+        size, entry,
+        [&](std::uint64_t most, std::uint64_t counted) -> std::variant<std::size_t, int> {
+            if (chunk.size() - filled < kBlockSize && !flush(counted)) {
+                return kLocalFileFailed;
+            }
+            const auto room =
+                static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size() - filled, most));
+            const auto got = session.readSome(std::span(chunk).subspan(filled, room));
+            if (!got) {
+                return kRemoteFailed;
+            }
+            filled += *got;
+            return *got;
+        });
+    const auto* counted = std::get_if<std::uint64_t>(&result);
+    if (counted != nullptr && !flush(*counted)) {
+        return kLocalFileFailed;
+    }
+    return result;
 }
 
 int download(FtpTransferState& state, FtpSession& session, const StatusLease& lease) {
@@ -405,7 +424,9 @@ int download(FtpTransferState& state, FtpSession& session, const StatusLease& le
     if (!target.valid()) {
         return kTemporaryCopyFailed;
     }
-    const auto received = receiveFile(state, session, *size, *entry, target);
+    const auto received = state.transferType == kTypeBinary
+                              ? moveFile(session, *size, *entry, target)
+                              : receiveText(state, session, *size, *entry, target);
     if (const int* failed = std::get_if<int>(&received)) {
         return *failed;
     }

@@ -26,20 +26,6 @@ UniqueFd openFile(const std::string& path, int flags) {
     return UniqueFd(fd);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Copies from the current position of `from` to its end.
 bool copyAll(int from, int to) {
     std::vector<char> chunk(kCopyChunk);
@@ -105,6 +91,20 @@ std::optional<std::filesystem::path> privateFolder() {
 }
 
 }  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
 
 std::optional<std::filesystem::path> programFolder() {
     std::error_code ec;
@@ -187,6 +187,12 @@ DownloadTarget::DownloadTarget(const std::string& localPath) {
 
 bool DownloadTarget::write(std::string_view bytes) const {
     return writeAll(descriptor(), bytes);
+}
+
+bool DownloadTarget::keepFirst(std::uint64_t size) const {
+    const int fd = descriptor();
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+           ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
 }
 
 bool DownloadTarget::publish() const {

@@ -11,6 +11,9 @@
 
 namespace ovftp {
 
+// Writes every byte to the file at its position; false on an error.
+bool writeAll(int fd, std::string_view bytes);
+
 // The folder of the running program's executable; the transfer calls make it the current
 // directory, so relative local paths are found there.
 std::optional<std::filesystem::path> programFolder();
@@ -60,13 +63,16 @@ public:
     bool valid() const { return m_beside.valid() || (m_copy && m_copy->valid()); }
     // Writes the bytes after those written before.
     bool write(std::string_view bytes) const;
+    // Where bytes may also be put directly, after those written before.
+    int descriptor() const { return m_beside.valid() ? m_beside.get() : m_copy->descriptor(); }
+    // Keeps the first `size` bytes written and drops the rest.
+    bool keepFirst(std::uint64_t size) const;
     // The local file's content becomes what was written. The file beside takes the local file's
     // place only where that changes nothing else of it (a regular file of this user with one
     // name, whose mode and group the new one gets); else the content is copied over it.
     bool publish() const;
 
 private:
-    int descriptor() const { return m_beside.valid() ? m_beside.get() : m_copy->descriptor(); }
     bool moveIntoPlace() const;
     bool copyOver() const;
 

@@ -31,7 +31,7 @@ run() {
 }
 run http_exchange "$bin/http_client/http_exchange_bench" --rounds "$(rounds 2000)"
 run http_steady_calls "$bin/http_client/http_steady_calls_bench" --calls 10000
-run ftp_transfer "$bin/ftp_client/bench_ftp_transfer" --file_mib 16 --rounds "$(rounds 9)"
+run ftp_transfer "$bin/ftp_client/bench_ftp_transfer" --file_mib 16 --rounds "$(rounds 11)"
 run jis_conversions "$bin/ftp_client/bench_jis_conversions" --text_mib=16 --benchmark_color=false
 run search_burst "$bin/discovery/search_burst_bench" --runs "$(rounds 9)"
 run rx5uty_start "$bin/settings_utility/rx5uty_start_bench" --rounds "$(rounds 15)"

@@ -62,10 +62,7 @@ TEST_F(FtpDeviceTest, StoresAndServesFilesActiveAndPassive) {
 
         ASSERT_TRUE(
             session.openFile("C:/www/a.bin", FileDirection::Retrieve, TransferType::Binary));
-        std::string back(4096, '\0');
-        EXPECT_EQ(session.readBlock(back), bytes.size());
-        back.resize(bytes.size());
-        EXPECT_EQ(back, bytes);
+        EXPECT_EQ(readToEnd(session), bytes);
         EXPECT_TRUE(session.closeFile()) << session.lastError();
     }
     EXPECT_TRUE(contains("PASV"));
@@ -83,9 +80,7 @@ TEST_F(FtpDeviceTest, TypeAStoresLfAndSendsCrlf) {
     ASSERT_TRUE(session.closeFile()) << session.lastError();
     EXPECT_EQ(readFile(m_device.wwwFolder() / "t.txt"), "a\nb\nc\rd");
     ASSERT_TRUE(session.openFile("C:/www/t.txt", FileDirection::Retrieve, TransferType::Ascii));
-    std::string text(64, '\0');
-    text.resize(session.readBlock(text).value_or(0));
-    EXPECT_EQ(text, "a\nb\nc\rd");
+    EXPECT_EQ(readToEnd(session), "a\nb\nc\rd");
     EXPECT_TRUE(session.closeFile());
 }
 
@@ -124,8 +119,7 @@ TEST_F(FtpDeviceTest, DroppedDataConnection) {
 
     // A download ends early with the bytes that came, and the transfer is reported aborted.
     ASSERT_TRUE(session.openFile("C:/www/big.bin", FileDirection::Retrieve, TransferType::Binary));
-    std::string bytes(8192, '\0');
-    EXPECT_EQ(session.readBlock(bytes), 2048U);
+    EXPECT_EQ(readToEnd(session).value_or("").size(), 2048U);
     EXPECT_FALSE(session.closeFile());
     EXPECT_NE(session.lastError().find("426"), std::string::npos) << session.lastError();
 
@@ -137,6 +131,17 @@ TEST_F(FtpDeviceTest, DroppedDataConnection) {
         written = session.writeBlock(block);
     }
     EXPECT_FALSE(written && session.closeFile());
+}
+
+// The session ends on the device before close() returns, also on a device slow to take the QUIT.
+TEST_F(FtpDeviceTest, CloseReturnsOnceTheDeviceHasTakenQuit) {
+    m_device.setFaults({.quitDelay = 300ms});
+    FtpSession session;
+    ASSERT_TRUE(session.open(login(true))) << session.lastError();
+    session.close();
+    const auto commands = m_device.commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), "QUIT");
 }
 
 TEST_F(FtpDeviceTest, SlowRepliesRunIntoTheReplyTimeout) {
@@ -153,7 +158,7 @@ TEST_F(FtpDeviceTest, SlowBlocksRunIntoTheDataTimeout) {
     m_device.setFaults({.blockDelay = 500ms});
     ASSERT_TRUE(session.openFile("C:/www/slow.bin", FileDirection::Retrieve, TransferType::Binary));
     std::array<char, 1024> block{};
-    EXPECT_FALSE(session.readBlock(block).has_value());
+    EXPECT_FALSE(session.readSome(block).has_value());
     EXPECT_NE(session.lastError().find("timed out"), std::string::npos) << session.lastError();
 }
 

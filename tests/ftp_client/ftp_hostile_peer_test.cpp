@@ -46,6 +46,7 @@ struct HostileServer {
     bool passive = true;
     Direction direction = Direction::Download;
     const char* remotePath = "C:/www/a.xml";
+    ovftp::FtpTimeouts timeouts = kTimeouts;
     friend void PrintTo(const HostileServer& server, std::ostream* out) { *out << server.name; }
 };
 
@@ -119,6 +120,14 @@ const HostileServer kServers[] = {
      ovftp::kRemoteFailed, kPrevious, false, false},
     {"StoreNeverAnswered", [](FtpPeerScript& script) { script.replies["STOR"] = PeerBytes(); },
      ovftp::kRemoteFailed, kPrevious, false, true, Direction::Upload},
+    // The end of the session: any answer to QUIT will do, and a server that gives none holds
+    // the call a second at most, however long replies may take otherwise.
+    {"QuitNeverAnswered", [](FtpPeerScript& script) { script.replies["QUIT"] = PeerBytes(); },
+     ovftp::kOk, kFile, true, true, Direction::Download, "C:/www/a.xml",
+     ovftp::FtpTimeouts{.connect = 2s, .reply = 30s, .data = 1s}},
+    {"QuitAnsweredWithGarbage",
+     [](FtpPeerScript& script) { script.replies["QUIT"] = std::string("\x16\x03\x01\r\n"); },
+     ovftp::kOk, kFile, true},
 };
 
 class FtpHostilePeer : public testing::TestWithParam<HostileServer> {
@@ -152,7 +161,7 @@ TEST_P(FtpHostilePeer, EndsInTimeWithItsResultCode) {
                                          .passive = server.passive ? 1 : 0,
                                          .conversionMode = 0};
     const auto started = std::chrono::steady_clock::now();
-    const int result = ovftp::runTransfer(server.direction, request, kTimeouts);
+    const int result = ovftp::runTransfer(server.direction, request, server.timeouts);
     const auto took = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result, server.expected);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,20 +56,14 @@ protected:
         ASSERT_TRUE(session.closeFile()) << session.lastError();
     }
 
-    static std::string retrieve(FtpSession& session, std::string_view path, TransferType type) {
-        std::string bytes;
+    // Fetches the file, read in pieces of the given size.
+    static std::string retrieve(FtpSession& session, std::string_view path, TransferType type,
+                                std::size_t pieceSize = 1024) {
         EXPECT_TRUE(session.openFile(path, FileDirection::Retrieve, type)) << session.lastError();
-        std::array<char, 1024> block{};
-        for (;;) {
-            const auto got = session.readBlock(block);
-            EXPECT_TRUE(got.has_value()) << session.lastError();
-            if (!got || *got == 0) {
-                break;
-            }
-            bytes.append(block.data(), *got);
-        }
+        const auto bytes = readToEnd(session, pieceSize);
+        EXPECT_TRUE(bytes.has_value()) << session.lastError();
         EXPECT_TRUE(session.closeFile()) << session.lastError();
-        return bytes;
+        return bytes.value_or("");
     }
 
     static inline std::unique_ptr<TempFolder> s_folder;
@@ -111,6 +106,31 @@ TEST_P(FtpSessionTransfer, BinaryRoundTrip) {
     EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Binary), bytes);
 }
 
+// Type I straight into a file, in moves of an odd size: a plain file, and one opened for
+// appending, which takes no bytes from a pipe and gets them the ordinary way.
+TEST_P(FtpSessionTransfer, BinaryMovedIntoAFile) {
+    const auto [passive, size] = GetParam();
+    const std::string name = "moved-" + std::to_string(passive) + "-" + std::to_string(size);
+    const std::string bytes = sampleBytes(size);
+    writeFile(www() / name, bytes);
+    const TempFolder local;
+    FtpSession session;
+    ASSERT_TRUE(session.open(login(passive))) << session.lastError();
+    for (const int append : {0, O_APPEND}) {
+        SCOPED_TRACE(append);
+        const auto target = local.path() / ("target-" + std::to_string(append));
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | append, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(
+            session.openFile("C:/www/" + name, FileDirection::Retrieve, TransferType::Binary))
+            << session.lastError();
+        EXPECT_TRUE(moveToEnd(session, fd, 4000)) << session.lastError();
+        ::close(fd);
+        EXPECT_TRUE(session.closeFile()) << session.lastError();
+        EXPECT_EQ(readFile(target), bytes);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionTransfer,
                          testing::Combine(testing::Bool(),
                                           testing::Values(0, 1, 1024, 1025, 1 << 20)));
@@ -129,7 +149,8 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
     ASSERT_TRUE(session.closeFile()) << session.lastError();
     EXPECT_EQ(readFile(www() / name), "a\nb\nc\n");
 
-    // Lines across block boundaries: CRLF and LF on the server come as LF, a lone CR stays.
+    // Lines across block boundaries: CRLF and LF on the server come as LF, a lone CR stays,
+    // whatever the size of the pieces read.
     std::string onServer;
     std::string expected;
     for (int line = 0; onServer.size() < 5000; ++line) {
@@ -140,7 +161,10 @@ TEST_P(FtpSessionAscii, LineEndsFollowTheUnixConvention) {
         expected += text + (loneCr ? "\rx" : "") + "\n";
     }
     writeFile(www() / name, onServer);
-    EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Ascii), expected);
+    for (const std::size_t pieceSize : {1, 7, 1024}) {
+        SCOPED_TRACE(pieceSize);
+        EXPECT_EQ(retrieve(session, "C:/www/" + name, TransferType::Ascii, pieceSize), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveAndPassive, FtpSessionAscii, testing::Bool());

@@ -149,6 +149,11 @@ void HostileFtpPeer::transfer(PeerConnection& control, const std::string& verb,
     }
     if (verb == "STOR") {
         data->drain();
+    } else if (verb == "RETR" && m_script.midFile) {
+        const std::string_view file = m_script.file.text;
+        data->send(file.substr(0, m_script.midFileAt));
+        m_script.midFile();
+        data->send(file.substr(std::min(m_script.midFileAt, file.size())));
     } else {
         sendBytes(*data, verb == "LIST" ? m_script.listing : m_script.file);
         if (verb == "RETR" && m_script.fileStalls) {

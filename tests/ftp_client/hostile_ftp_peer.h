@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,10 @@ struct FtpPeerScript {
     // After the file's bytes the data connection stays open and says nothing more, as if the
     // server had hung in the middle of the file.
     bool fileStalls = false;
+    // RETR: once this many bytes of the file went out, the peer calls `midFile` (on its own
+    // thread) before it sends the rest.
+    std::size_t midFileAt = 0;
+    std::function<void()> midFile;
     // What a 227 reply names as the address. The data listener is on 127.0.0.1; the same port
     // on 127.0.0.2 records every connection that a client trusting this address would make.
     std::string passiveAddress = "127,0,0,2";

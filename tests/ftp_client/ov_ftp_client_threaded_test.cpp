@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devsim/ftp_device.h"
+#include "tests/ftp_client/hostile_ftp_peer.h"
 #include "tests/ftp_client/library_calls.h"
 #include "tests/ftp_client/library_test.h"
 #include "tests/support/pyftpdlib_server.h"
@@ -165,6 +166,36 @@ TEST_F(OvFtpClientThreaded, CancelStopsADownloadBetweenBlocks) {
     EXPECT_LT(received.size(), kMiB);
     EXPECT_EQ(received.size() % 1024, 0U);
     EXPECT_TRUE(received == bytes.substr(0, received.size()));
+}
+
+// A cancel request while a block is on its way: that block still counts, and the local file
+// gets exactly the blocks counted, none of the bytes that came after them, in either type. The
+// peer sends 3000 bytes, waits until two blocks are counted, asks for the cancel and sends the
+// rest at once.
+TEST_F(OvFtpClientThreaded, CancelledDownloadKeepsExactlyTheCountedBlocks) {
+    std::string file;
+    for (int line = 0; file.size() < 5000; ++line) {
+        file += "line " + std::to_string(line) + "\n";
+    }
+    file.resize(5000);
+    for (const int binary : {1, 0}) {
+        SCOPED_TRACE(binary);
+        test::FtpPeerScript script;
+        script.listing = std::string("-rw-r--r-- 1 owner group 5000 Feb  2 12:00 a.txt\r\n");
+        script.file = file;
+        script.midFileAt = 3000;
+        script.midFile = [] {
+            waitFor([] { return progressOf(kHost).blocksDone == 2; });
+            OvFtpClient_Cancel(kHost.c_str());
+        };
+        test::HostileFtpPeer peer(script);
+        ASSERT_TRUE(peer.ready());
+        const FtpPeer server{peer.port(), {}, "user", "password"};
+        EXPECT_EQ(test::download(server, "C:/www/a.txt", local("cancel-mid.txt"),
+                                 {.host = kHost, .binary = binary, .passive = 1, .mode = 0}),
+                  kOk);
+        EXPECT_EQ(readFile(local("cancel-mid.txt")), file.substr(0, 3 * 1024));
+    }
 }
 
 struct BlockCase {

@@ -89,6 +89,7 @@ public:
     std::string system(const std::string& name) { return device().state().system.at(name); }
     std::filesystem::path deviceFile() { return m_device.wwwFolder() / "settings.xml"; }
     Texts ftpCommands() { return m_device.side().ftpCommands(device()); }
+    Texts traffic() { return m_device.side().traffic(device()); }
     // The MODE of every system command the device received, a poll as "-".
     std::string modes() {
         std::string modes;
@@ -223,6 +224,32 @@ TEST(DeviceUpdate, RefusalsAndFaultsOfTheDevice) {
         EXPECT_EQ(update.system("user9"), c.user9);
         EXPECT_FALSE(std::filesystem::exists(update.deviceFile()));
     }
+}
+
+// The device's FTP session is over before its FTP port is switched off, also when the device
+// takes its time over the QUIT: the upload returns only once the device has answered it.
+TEST(DeviceUpdate, WholeFtpSessionComesBeforeTheFtpPortIsSwitchedOff) {
+    Device slowToQuit;
+    slowToQuit.faults.ftpQuitDelay = 300ms;
+    DeviceUpdate update(slowToQuit);
+    ASSERT_TRUE(update.ready());
+    update.writeLocalFile("<?xml version=\"1.0\"?>\n<a/>\n");
+
+    EXPECT_EQ(update.run(), 0);
+
+    const Texts traffic = update.traffic();
+    const auto position = [&traffic](auto isEntry) {
+        return std::find_if(traffic.begin(), traffic.end(), isEntry) - traffic.begin();
+    };
+    const auto isFtp = [](const std::string& entry) { return entry.starts_with("FTP "); };
+    const auto portOff = position([](const std::string& entry) {
+        return entry.starts_with("HTTP ") && entry.ends_with("&CODE=svr_ftp_port&DATA=0");
+    });
+    const auto quit = position([](const std::string& entry) { return entry == "FTP QUIT"; });
+    ASSERT_LT(portOff, std::ssize(traffic));
+    EXPECT_LT(position(isFtp), quit);
+    EXPECT_LT(quit, portOff);
+    EXPECT_EQ(std::count_if(traffic.begin() + portOff, traffic.end(), isFtp), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct FtpFaults {
     // While set, data connections move nothing (the client fills its buffers and waits); they go
     // on once it is cleared.
     bool holdData = false;
+    // A device slow to end a session: it takes a QUIT (records and answers it) after this pause.
+    std::chrono::milliseconds quitDelay{0};
 };
 
 enum class FtpListFormat { Unix, Dos };
@@ -39,6 +42,8 @@ struct FtpDeviceOptions {
     // Names that differ only in letter case find the same file, as on a FAT disk.
     bool caseInsensitiveNames = false;
     FtpFaults faults{};
+    // Called with every command line as the device takes it, on the server's thread.
+    std::function<void(const std::string&)> onCommand{};
 };
 
 // The FTP side of a simulated RX-5: USER, PASS, PWD, CWD, TYPE (A or I), PORT, PASV, LIST, STOR,

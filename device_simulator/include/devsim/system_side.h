@@ -23,6 +23,8 @@ struct SystemFaults {
     bool refuseFtp = false;  // the FTP server never comes up, whatever svr_ftp_port says
     // A slow FTP server: this pause before every 1024-byte block of a transfer.
     std::chrono::milliseconds ftpBlockDelay{0};
+    // An FTP server slow to end a session: this pause before it takes a QUIT.
+    std::chrono::milliseconds ftpQuitDelay{0};
 };
 
 struct SystemSideOptions {
@@ -61,6 +63,9 @@ public:
     std::filesystem::path wwwFolder(const Rx5Device& device) const;
     // The commands the device's FTP servers received, oldest first, over every restart.
     std::vector<std::string> ftpCommands(const Rx5Device& device) const;
+    // The system commands and FTP commands the device took, in the order it took them:
+    // "HTTP " and a command's form body, "FTP " and an FTP command line.
+    std::vector<std::string> traffic(const Rx5Device& device) const;
 
     // Thread-safe: takes effect from the next request.
     void setFaults(const SystemFaults& faults);
@@ -70,11 +75,16 @@ private:
     // The FTP server after a restart: up when svr_ftp_port is 21, else none.
     void placeFtp(Rx5Device& device);
     void stopFtp(const Rx5Device& device);
+    // Adds to the traffic of the device; the key only, never looked at (the FTP server that
+    // calls it may outlive the device).
+    void record(const Rx5Device* device, std::string entry);
 
     const SystemSideOptions m_options;
     std::uint16_t m_ftpPort = 0;  // set in the constructor, then constant
     mutable std::mutex m_mutex;   // guards the members below
     SystemFaults m_faults;
+    // Before m_ftp: the FTP servers, stopped with it, add to it until they stop.
+    std::map<const Rx5Device*, std::vector<std::string>> m_traffic;
     std::map<const Rx5Device*, std::unique_ptr<FtpDevice>> m_ftp;
     std::map<const Rx5Device*, std::vector<std::string>> m_oldCommands;
 };
