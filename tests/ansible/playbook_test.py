@@ -101,7 +101,7 @@ class PlaybookTest(unittest.TestCase):
                      {'device_ip': address, 'device_http_port': cls.devices.http_port}
                      for number, address in enumerate(addresses)}
             sites[site] = {'hosts': hosts,
-                           'vars': {'site_host': 'localhost', 'site_time_diff': '+09:00',
+                           'vars': {'site_host': 'localhost', 'site_time_diff': '-05:00',
                                     'site_dns': '127.0.77.53'}}
         sites['osaka']['hosts']['osaka-rx5-silent'] = {
             'device_ip': SILENT, 'device_http_port': cls.silent.http_port}
@@ -150,7 +150,7 @@ class PlaybookTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.backups))
         self.assertEqual(self.task_results(output, enforce),
                          {host: 'changed' for host in responsive})
-        self.assertIn('+time_diff=+09:00', output)
+        self.assertIn('+time_diff=-05:00', output)
         self.assertIn('+dns_server1_addr=127.0.77.53', output)
 
         # The first run backs up, sends and restarts each responsive device once; the silent
