@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "VyxHttpClient.h"
 #include "common/address_text.h"
 #include "rx5ctl/batch_files.h"
 #include "rx5ctl/command_line.h"
@@ -21,33 +22,9 @@
 #include "settings_utility/detailed_settings/messages.h"
 #include "settings_utility/detailed_settings/retrieval_controller.h"
 #include "settings_utility/detailed_settings/settings_files.h"
+#include "settings_utility/shell/data_folder.h"
 
 namespace rx5::ctl {
-
-const char* const kSettingsUsageText =
-    "\n"
-    "Detailed settings over HTTP:\n"
-    "       rx5ctl get --host H [--domain] [--port N] [--login-id ID] [--password-file FILE]\n"
-    "                  [--comm-time S] [--history] [--json] [--show-secrets]\n"
-    "       rx5ctl put (--host H | --hosts FILE) ... [--set KEY=VALUE]... [--set-file "
-    "KEY=FILE]...\n"
-    "                  [--yes] [--restart | --no-restart] [--history]\n"
-    "       rx5ctl restart --host H ...\n"
-    "\n"
-    "get      reads a device's detailed settings and lists them (Label<TAB>value), or prints\n"
-    "         them as JSON; keeps them in Setting.txt like RX5Uty. The passwords and the WEP\n"
-    "         key show as ******** unless --show-secrets is given.\n"
-    "put      sends the settings of Setting.txt with the --set edits, after RX5Uty's checks;\n"
-    "         --restart then restarts the device's communication function. With --hosts FILE\n"
-    "         (one host a line, # starts a comment) each host is read, then sent the same\n"
-    "         edits, and a summary follows.\n"
-    "restart  restarts the device's communication function.\n"
-    "\n"
-    "--host H         an IPv4 address, or a host name with --domain\n"
-    "--port N         the device's HTTP port (default 80)\n"
-    "--comm-time S    the time limit in seconds: 3, 5, 8, 10 or 12 (default 5)\n"
-    "The password comes from --password-file, else RX5_PASSWORD, else the terminal, else it is\n"
-    "empty. Files are kept in $RX5UTY_HOME, else in RX5Uty's own folder.\n";
 
 namespace {
 
@@ -61,66 +38,6 @@ using detailed::ParamValues;
 using detailed::RetrievalController;
 using detailed::RetrievalView;
 using detailed::SettingsRow;
-
-bool allDigits(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options) {
-    return {
-        {"--host",
-         [&options](const std::string& value) -> std::optional<std::string> {
-             options.host = value;
-             return std::nullopt;
-         }},
-        {"--port",
-         [&options](const std::string& value) -> std::optional<std::string> {
-             if (!allDigits(value)) {
-                 return "--port takes digits only, not '" + value + "'";
-             }
-             options.port = value;
-             return std::nullopt;
-         }},
-        {"--login-id",
-         [&options](const std::string& value) -> std::optional<std::string> {
-             options.loginId = value;
-             return std::nullopt;
-         }},
-        {"--password-file",
-         [&options](const std::string& value) -> std::optional<std::string> {
-             options.passwordFile = value;
-             return std::nullopt;
-         }},
-        {"--password",
-         [](const std::string&) -> std::optional<std::string> {
-             return "the password is never taken from the command line: use --password-file "
-                    "FILE, RX5_PASSWORD or the prompt";
-         }},
-        {"--comm-time",
-         [&options](const std::string& value) -> std::optional<std::string> {
-             for (const int seconds : {3, 5, 8, 10, 12}) {
-                 if (value == std::to_string(seconds)) {
-                     options.communicationTime = seconds;
-                     return std::nullopt;
-                 }
-             }
-             return "--comm-time takes 3, 5, 8, 10 or 12, not '" + value + "'";
-         }},
-    };
-}
-
-std::optional<std::string> checkRecipientOptions(const std::string& verb,
-                                                 const RecipientOptions& options) {
-    if (options.host.empty() && !options.domain) {
-        return verb + " needs --host";
-    }
-    // The address field holds four numbers of 0-255 and nothing else.
-    if (!options.domain && !parseIpv4(options.host)) {
-        return "--host needs a dotted IPv4 address (or --domain for a host name), not '" +
-               options.host + "'";
-    }
-    return std::nullopt;
-}
 
 ValueHandler editHandler(std::vector<PutCommand::Edit>& edits, const char* option, bool fromFile) {
     return [&edits, option, fromFile](const std::string& value) -> std::optional<std::string> {
@@ -411,8 +328,17 @@ int runPut(const PutCommand& command, const std::string& password,
     if (!edits) {
         return kExitUsage;
     }
-    return sendEdits(command, command.recipient, *edits, password, environment,
-                     putPrompter(command, environment, err), out, err);
+    const int status = sendEdits(command, command.recipient, *edits, password, environment,
+                                 putPrompter(command, environment, err), out, err);
+    // The window's message alone does not tell a command-line user how to get the file.
+    if (status != kExitSuccess &&
+        !std::filesystem::exists(std::filesystem::path(environment.dataFolder) /
+                                 detailed::kReceptionFileName)) {
+        err << "rx5ctl: no settings have been read yet: read them first with 'rx5ctl get --host "
+               "H ...', then run put again with the --set KEY=VALUE changes (put --hosts FILE "
+               "reads each host itself)\n";
+    }
+    return status;
 }
 
 // put --hosts: each host read, then sent the same edits; what went on goes to `err`, the
@@ -484,57 +410,58 @@ const RecipientOptions& recipientOf(const SettingsCommand& command) {
 
 }  // namespace
 
-bool isSettingsVerb(const std::string& verb) {
-    return verb == "get" || verb == "put" || verb == "restart";
+Parsed<GetCommand> parseGet(const std::vector<std::string>& arguments) {
+    GetCommand command;
+    if (auto problem = parseOptions(arguments, recipientHandlers(command.recipient),
+                                    {{"--domain", &command.recipient.domain},
+                                     {"--history", &command.history},
+                                     {"--json", &command.json},
+                                     {"--show-secrets", &command.showSecrets}})) {
+        return *problem;
+    }
+    if (auto problem = checkRecipientHost("get", command.recipient)) {
+        return *problem;
+    }
+    return command;
 }
 
-std::variant<SettingsCommand, std::string> parseSettingsCommand(
-    const std::vector<std::string>& arguments) {
-    const std::string& verb = arguments.front();
-    RecipientOptions recipient;
-    auto handlers = recipientHandlers(recipient);
-    std::map<std::string, bool*> flags{{"--domain", &recipient.domain}};
-    GetCommand get;
-    PutCommand put;
+Parsed<PutCommand> parsePut(const std::vector<std::string>& arguments) {
+    PutCommand command;
     bool noRestart = false;
-    if (verb == "get") {
-        flags["--history"] = &get.history;
-        flags["--json"] = &get.json;
-        flags["--show-secrets"] = &get.showSecrets;
-    } else if (verb == "put") {
-        handlers["--set"] = editHandler(put.edits, "--set", false);
-        handlers["--set-file"] = editHandler(put.edits, "--set-file", true);
-        flags["--yes"] = &put.yes;
-        flags["--restart"] = &put.restart;
-        flags["--no-restart"] = &noRestart;
-        flags["--history"] = &put.history;
-        handlers["--hosts"] = [&put](const std::string& value) -> std::optional<std::string> {
-            put.hostsFile = value;
-            return std::nullopt;
-        };
-    }
-    if (auto problem = parseOptions(arguments, handlers, flags)) {
+    auto handlers = recipientHandlers(command.recipient);
+    handlers["--set"] = editHandler(command.edits, "--set", false);
+    handlers["--set-file"] = editHandler(command.edits, "--set-file", true);
+    handlers["--hosts"] = [&command](const std::string& value) -> std::optional<std::string> {
+        command.hostsFile = value;
+        return std::nullopt;
+    };
+    if (auto problem = parseOptions(arguments, handlers,
+                                    {{"--domain", &command.recipient.domain},
+                                     {"--yes", &command.yes},
+                                     {"--restart", &command.restart},
+                                     {"--no-restart", &noRestart},
+                                     {"--history", &command.history}})) {
         return *problem;
     }
-    if (put.hostsFile) {
-        if (!recipient.host.empty()) {
-            return std::string("--host and --hosts exclude each other");
-        }
-    } else if (auto problem = checkRecipientOptions(verb, recipient)) {
+    if (auto problem = checkHostOrHosts("put", command.recipient, command.hostsFile)) {
         return *problem;
     }
-    if (put.restart && noRestart) {
-        return std::string("--restart and --no-restart exclude each other");
+    if (command.restart && noRestart) {
+        return UsageError{"--restart and --no-restart exclude each other"};
     }
-    if (verb == "get") {
-        get.recipient = recipient;
-        return SettingsCommand{get};
+    return command;
+}
+
+Parsed<RestartCommand> parseRestart(const std::vector<std::string>& arguments) {
+    RestartCommand command;
+    if (auto problem = parseOptions(arguments, recipientHandlers(command.recipient),
+                                    {{"--domain", &command.recipient.domain}})) {
+        return *problem;
     }
-    if (verb == "put") {
-        put.recipient = recipient;
-        return SettingsCommand{put};
+    if (auto problem = checkRecipientHost("restart", command.recipient)) {
+        return *problem;
     }
-    return SettingsCommand{RestartCommand{recipient}};
+    return command;
 }
 
 int runSettingsCommand(const SettingsCommand& command, const SettingsEnvironment& environment,
@@ -555,5 +482,89 @@ int runSettingsCommand(const SettingsCommand& command, const SettingsEnvironment
     }
     return runRestart(std::get<RestartCommand>(command), password, environment, out, err);
 }
+
+namespace {
+
+constexpr std::string_view kHttpOptions =
+    "--host H          the device's IPv4 address, or its host name with --domain\n"
+    "--domain          H is a host name\n"
+    "--port N          the device's HTTP port (default 80)\n"
+    "--login-id ID     the device's login ID\n"
+    "--password-file FILE  the first line of FILE is the password (else RX5_PASSWORD, else the\n"
+    "                  terminal, else empty)\n"
+    "--comm-time S     the time limit of each exchange in seconds: 3, 5, 8, 10 or 12 (default 5)\n"
+    "Files are kept in $RX5UTY_HOME, else in RX5Uty's own folder.\n";
+
+// get, put and restart keep RX5Uty's files in its data folder and talk HTTP through its library.
+int runInDataFolder(const SettingsCommand& command, const Console& console) {
+    const QString folder = shell::prepareDataFolder(shell::defaultDataFolder());
+    if (folder.isEmpty()) {
+        console.err << "rx5ctl: the data folder cannot be made\n";
+        return kExitFailure;
+    }
+    const SettingsEnvironment environment{VyxHttpClient_Com, folder.toStdString(),
+                                          console.terminal};
+    return runSettingsCommand(command, environment, console.out, console.err);
+}
+
+template <typename Command>
+Parsed<Runner> settingsRunner(Parsed<Command> parsed) {
+    return readyToRun(std::move(parsed), [](const Command& command, const Console& console) {
+        return runInDataFolder(command, console);
+    });
+}
+
+}  // namespace
+
+const Verb kGetVerb{
+    "get",
+    "rx5ctl get --host H [--domain] [--port N] [--login-id ID] [--password-file FILE]\n"
+    "           [--comm-time S] [--history] [--json] [--show-secrets]\n",
+    "reads a device's detailed settings and lists them",
+    "Reads the device's detailed settings as RX5Uty's page does with \"Get Settings\", keeps them\n"
+    "in Setting.txt and lists them (Label<TAB>value).\n"
+    "\n"
+    "--history         keep the login in the login history (history.log)\n"
+    "--json            one JSON array of {\"key\", \"label\", \"value\"} objects\n"
+    "--show-secrets    list the passwords and the WEP key as they are, not as ********\n",
+    kHttpOptions,
+    [](const std::vector<std::string>& arguments) { return settingsRunner(parseGet(arguments)); },
+};
+
+const Verb kPutVerb{
+    "put",
+    "rx5ctl put (--host H | --hosts FILE) [--domain] [--port N] [--login-id ID]\n"
+    "           [--password-file FILE] [--comm-time S] [--set KEY=VALUE]...\n"
+    "           [--set-file KEY=FILE]... [--yes] [--restart | --no-restart] [--history]\n",
+    "sends the settings read last, with changes, after the editor's checks",
+    "Sends the settings of Setting.txt (as 'rx5ctl get' or RX5Uty left them) with the --set\n"
+    "changes typed into the editor's fields, after every check of the editor, and prints\n"
+    "\"Transfer Complete\".\n"
+    "\n"
+    "--set KEY=VALUE   type VALUE into the field of KEY, a parameter name such as time_diff\n"
+    "--set-file KEY=FILE  the same with the first line of FILE, for passwords and keys\n"
+    "--yes             answer OK when the IP Block leaves this computer out\n"
+    "--restart         restart the device's communication function after the send\n"
+    "--no-restart      do not restart it (the default)\n"
+    "--history         keep the send in the settings history (SettingH_A_B_C_D.txt)\n"
+    "--hosts FILE      instead of --host: each host of FILE (one a line, # starts a comment)\n"
+    "                  is read, then sent its own settings with the same changes\n",
+    kHttpOptions,
+    [](const std::vector<std::string>& arguments) { return settingsRunner(parsePut(arguments)); },
+};
+
+const Verb kRestartVerb{
+    "restart",
+    "rx5ctl restart --host H [--domain] [--port N] [--login-id ID] [--password-file FILE]\n"
+    "               [--comm-time S]\n",
+    "restarts a device's communication function",
+    "Restarts the device's communication function, as the editor's \"RX-5 Restart\" does; the\n"
+    "device is away for about a minute.\n"
+    "\n",
+    kHttpOptions,
+    [](const std::vector<std::string>& arguments) {
+        return settingsRunner(parseRestart(arguments));
+    },
+};
 
 }  // namespace rx5::ctl

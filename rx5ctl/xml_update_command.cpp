@@ -1,6 +1,5 @@
 #include "rx5ctl/xml_update_command.h"
 
-#include "rx5ctl/command_line.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
 #include "xml_updater/update_runner.h"
@@ -31,47 +30,54 @@ private:
 
 }  // namespace
 
-std::optional<std::string> parseXmlUpdate(const std::vector<std::string>& arguments,
-                                          XmlUpdateCommand& command) {
+Parsed<XmlUpdateCommand> parseXmlUpdate(const std::vector<std::string>& arguments) {
+    XmlUpdateCommand command;
     bool hostSeen = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (!option.starts_with("--")) {
-            if (!command.file.empty()) {
-                return "xml-update takes one FILE, not also '" + option + "'";
+    const auto port = [](const char* option, std::uint16_t& target) -> ValueHandler {
+        return [option, &target](const std::string& value) -> std::optional<std::string> {
+            const auto number = parseUint16(value);
+            if (!number || *number == 0) {
+                return std::string(option) + " needs a port number 1-65535, not '" + value + "'";
             }
-            command.file = option;
-            continue;
+            target = *number;
+            return std::nullopt;
+        };
+    };
+    const std::map<std::string, ValueHandler> handlers{
+        {"--host",
+         [&](const std::string& value) -> std::optional<std::string> {
+             command.host = value;
+             hostSeen = true;
+             return std::nullopt;
+         }},
+        {"--login-id",
+         [&](const std::string& value) -> std::optional<std::string> {
+             command.loginId = value;
+             return std::nullopt;
+         }},
+        {"--password-file",
+         [&](const std::string& value) -> std::optional<std::string> {
+             command.passwordFile = value;
+             return std::nullopt;
+         }},
+        {"--password", refusedPassword()},
+        {"--http-port", port("--http-port", command.httpPort)},
+        {"--ftp-port", port("--ftp-port", command.ftpPort)},
+    };
+    const auto file = [&](const std::string& word) -> std::optional<std::string> {
+        if (!command.file.empty()) {
+            return "xml-update takes one FILE, not also '" + word + "'";
         }
-        if (option == "--password") {
-            return "the password is never taken from the command line: use --password-file "
-                   "FILE, RX5_PASSWORD or the prompt";
-        }
-        if (i + 1 == arguments.size()) {
-            return option + " needs a value";
-        }
-        const std::string& value = arguments[++i];
-        if (option == "--host") {
-            command.host = value;
-            hostSeen = true;
-        } else if (option == "--login-id") {
-            command.loginId = value;
-        } else if (option == "--password-file") {
-            command.passwordFile = value;
-        } else if (option == "--http-port" || option == "--ftp-port") {
-            const auto port = parseUint16(value);
-            if (!port || *port == 0) {
-                return option + " needs a port number 1-65535, not '" + value + "'";
-            }
-            (option == "--http-port" ? command.httpPort : command.ftpPort) = *port;
-        } else {
-            return "unknown option '" + option + "'";
-        }
+        command.file = word;
+        return std::nullopt;
+    };
+    if (auto problem = parseOptions(arguments, handlers, {}, file)) {
+        return *problem;
     }
     if (!hostSeen || command.file.empty()) {
-        return "xml-update needs --host and a FILE";
+        return UsageError{"xml-update needs --host and a FILE"};
     }
-    return std::nullopt;
+    return command;
 }
 
 int runXmlUpdate(const XmlUpdateCommand& command, std::ostream& out, std::ostream& err) {
@@ -91,5 +97,29 @@ int runXmlUpdate(const XmlUpdateCommand& command, std::ostream& out, std::ostrea
     const auto upload = xmlupdate::runUpdate(*inputs, status, prompter, xmlupdate::libraryCalls());
     return status.last() == "Update completed." && upload == 0 ? kExitSuccess : kExitFailure;
 }
+
+const Verb kXmlUpdateVerb{
+    "xml-update",
+    "rx5ctl xml-update --host HOST [--login-id ID] [--password-file FILE] [--http-port N]\n"
+    "                  [--ftp-port N] FILE\n",
+    "puts an XML file into the device's folder C:/www",
+    "Puts the XML FILE into C:/www of the device at HOST by FTP: the device's FTP server is\n"
+    "switched on and the device restarted, the file sent, then the device set back and\n"
+    "restarted again. Each status is printed as it changes, messages go to standard error.\n"
+    "\n"
+    "--host HOST       the device's address or host name\n"
+    "--login-id ID     the device's login ID\n"
+    "--password-file FILE  the first line of FILE is the password (else RX5_PASSWORD, else the\n"
+    "                  terminal without echo)\n"
+    "--http-port N     the device's HTTP port (default 80)\n"
+    "--ftp-port N      the device's FTP port (default 21)\n",
+    {},
+    [](const std::vector<std::string>& arguments) {
+        return readyToRun(parseXmlUpdate(arguments),
+                          [](const XmlUpdateCommand& command, const Console& console) {
+                              return runXmlUpdate(command, console.out, console.err);
+                          });
+    },
+};
 
 }  // namespace rx5::ctl

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "rx5ctl/command_line.h"
+#include "rx5ctl/verb_table.h"
+
 namespace rx5::ctl {
 
 // rx5ctl xml-update --host H [--login-id ID] [--password-file FILE] [--http-port N]
@@ -19,14 +22,15 @@ struct XmlUpdateCommand {
     std::string file;
 };
 
-// Reads the arguments after "xml-update" into `command`; the problem when they cannot be used.
-std::optional<std::string> parseXmlUpdate(const std::vector<std::string>& arguments,
-                                          XmlUpdateCommand& command);
+// Reads the arguments, "xml-update" first.
+Parsed<XmlUpdateCommand> parseXmlUpdate(const std::vector<std::string>& arguments);
 
 // Checks the file and the entries as the updater's window does, then runs the whole update
 // with its real waits: each new status line text on `out` as it changes, every message text on
 // `err`. 0 when the update ended "Update completed." with the file sent, 1 otherwise, 2 when no
 // password could be read.
 int runXmlUpdate(const XmlUpdateCommand& command, std::ostream& out, std::ostream& err);
+
+extern const Verb kXmlUpdateVerb;
 
 }  // namespace rx5::ctl
