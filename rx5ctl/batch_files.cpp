@@ -1,6 +1,7 @@
 #include "rx5ctl/batch_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,23 @@ std::vector<std::string_view> fields(std::string_view text) {
     }
     parts.push_back(trimmed(text.substr(start)));
     return parts;
+}
+
+// Letters, digits, hyphens, underscores and dots, as host names are written: nothing that could
+// make the name a path (backups are files named after their host) or an option.
+bool isHostName(std::string_view text) {
+    return !text.starts_with('.') && !text.starts_with('-') &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ||
+                      c == '_';
+           });
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
 }
 
 }  // namespace
@@ -101,6 +119,19 @@ std::vector<HostRow> parseHostList(std::string_view fileText, bool domain) {
             row.problem = "one host a line";
         } else if (!domain && !parseIpv4(line.text)) {
             row.problem = "not an IPv4 address (use --domain for host names): '" + line.text + "'";
+        } else if (domain && !isHostName(line.text)) {
+            row.problem = "not a host name: '" + line.text + "'";
+        } else {
+            // A host listed twice would be sent to twice, and its results would name one host
+            // twice; host names are compared as DNS does, without regard to case.
+            const std::string key = lowerCase(line.text);
+            const auto earlier = std::find_if(rows.begin(), rows.end(), [&](const HostRow& other) {
+                return other.problem.empty() && lowerCase(other.host) == key;
+            });
+            if (earlier != rows.end()) {
+                row.problem =
+                    "the host " + line.text + " already has line " + std::to_string(earlier->line);
+            }
         }
         rows.push_back(std::move(row));
     }

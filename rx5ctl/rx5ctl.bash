@@ -15,7 +15,7 @@ _rx5ctl_options() {
         interfaces) echo "--json" ;;
         xml-update) echo "--host --login-id --password-file --http-port --ftp-port" ;;
         get) echo "$http --history --json --show-secrets" ;;
-        put) echo "$http --hosts --set --set-file --yes --restart --no-restart --history" ;;
+        put) echo "$http --hosts --jobs --set --set-file --yes --restart --no-restart --history" ;;
         restart) echo "$http" ;;
     esac
 }
@@ -63,7 +63,7 @@ _rx5ctl() {
             return
             ;;
         --host | --mac | --ip | --mask | --broadcast | --repeat | --send-port | --recv-port | \
-            --port | --login-id | --http-port | --ftp-port)
+            --port | --login-id | --http-port | --ftp-port | --jobs)
             return
             ;;
     esac

@@ -1,26 +1,21 @@
 #include "rx5ctl/settings_commands.h"
 
-#include <algorithm>
-#include <array>
-#include <ctime>
+#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <memory>
+#include <sstream>
 
 #include "VyxHttpClient.h"
-#include "common/address_text.h"
-#include "rx5ctl/batch_files.h"
-#include "rx5ctl/command_line.h"
+#include "fleet/device_exchange.h"
+#include "fleet/scratch_folder.h"
+#include "rx5ctl/host_list_run.h"
 #include "rx5ctl/json_text.h"
 #include "rx5ctl/password_source.h"
+#include "rx5ctl/stream_prompter.h"
 #include "rx5ctl/text_table.h"
-#include "settings_utility/detailed_settings/editor_controller.h"
 #include "settings_utility/detailed_settings/field_edits.h"
 #include "settings_utility/detailed_settings/field_text.h"
-#include "settings_utility/detailed_settings/local_addresses.h"
 #include "settings_utility/detailed_settings/messages.h"
-#include "settings_utility/detailed_settings/retrieval_controller.h"
 #include "settings_utility/detailed_settings/settings_files.h"
 #include "settings_utility/shell/data_folder.h"
 
@@ -28,15 +23,7 @@ namespace rx5::ctl {
 
 namespace {
 
-using detailed::ConnectionFields;
-using detailed::EditorButtons;
-using detailed::EditorController;
-using detailed::EditorField;
 using detailed::EditorFields;
-using detailed::EditorView;
-using detailed::ParamValues;
-using detailed::RetrievalController;
-using detailed::RetrievalView;
 using detailed::SettingsRow;
 
 ValueHandler editHandler(std::vector<PutCommand::Edit>& edits, const char* option, bool fromFile) {
@@ -64,145 +51,32 @@ std::optional<std::string> firstLine(const std::string& path) {
     return line;
 }
 
-// Shows every message on its own line(s) of `err` and answers the questions as the command
-// line says: the restart question by --restart, the IP Block question by --yes or, on a
-// terminal, by the user.
-class ConsolePrompter final : public Prompter {
-public:
-    ConsolePrompter(std::ostream& err, PromptAnswer restartAnswer, bool yes, std::istream* terminal)
-        : m_err(err), m_restartAnswer(restartAnswer), m_yes(yes), m_terminal(terminal) {}
-
-    PromptAnswer show(const std::string& text, PromptIcon, PromptButtons buttons) override {
-        m_err << text << std::endl;
-        m_lastText = text;
-        switch (buttons) {
-            case PromptButtons::Ok:
-                return PromptAnswer::Ok;
-            case PromptButtons::YesNo:
-                return m_restartAnswer;
-            case PromptButtons::OkCancel:
-                return m_yes || askTerminal() ? PromptAnswer::Ok : PromptAnswer::Cancel;
-        }
-        return PromptAnswer::Cancel;
-    }
-
-    // The text shown last, for a summary of what went wrong.
-    const std::string& lastText() const { return m_lastText; }
-
-private:
-    bool askTerminal() {
-        if (m_terminal == nullptr) {
-            return false;
-        }
-        m_err << "OK? [y/N] " << std::flush;
-        std::string answer;
-        std::getline(*m_terminal, answer);
-        return answer == "y" || answer == "Y" || answer == "yes";
-    }
-
-    std::ostream& m_err;
-    PromptAnswer m_restartAnswer;
-    bool m_yes;
-    std::istream* m_terminal;
-    std::string m_lastText;
-};
-
-// The page as a command line has it: the fields come from the options; the list is kept.
-class ConsolePage final : public RetrievalView {
-public:
-    explicit ConsolePage(ConnectionFields fields) : m_fields(std::move(fields)) {}
-
-    ConnectionFields connectionFields() const override { return m_fields; }
-    void showConnectionFields(const ConnectionFields&) override {}
-    void showSettingsRows(const std::vector<SettingsRow>&) override {}
-    void showLoginHistory(const std::vector<std::string>&, std::optional<std::size_t>) override {}
-    void setLoginHistoryEnabled(bool) override {}
-    void showSettingsHistory(const std::vector<std::string>&) override {}
-    void setStatusText(std::string_view) override {}
-    void showGetSettings(bool, bool) override {}
-    void showCancel(bool) override {}
-    void startTimer() override {}
-    void stopTimer() override {}
-    void runEditor(const ParamValues&) override {}
-
-private:
-    ConnectionFields m_fields;
-};
-
-// The editor as a command line has it: the outcome of an exchange goes to the streams.
-class ConsoleEditor final : public EditorView {
-public:
-    ConsoleEditor(EditorFields fields, std::ostream& out, std::ostream& err)
-        : m_fields(std::move(fields)), m_out(out), m_err(err) {}
-
-    EditorFields fields() const override { return m_fields; }
-    void focusField(EditorField) override {}
-    void setStatus(std::string_view text, bool) override {
-        if (text == detailed::text::kTransferComplete) {
-            m_out << text << std::endl;
-        } else if (text == detailed::text::kSendingFailure) {
-            m_err << text << std::endl;
-        }
-    }
-    void showButtons(const EditorButtons&) override {}
-    void startTimer() override {}
-    void stopTimer() override {}
-
-    EditorFields& editableFields() { return m_fields; }
-
-private:
-    EditorFields m_fields;
-    std::ostream& m_out;
-    std::ostream& m_err;
-};
-
-ConnectionFields connectionFieldsOf(const RecipientOptions& options, const std::string& password) {
-    ConnectionFields fields;
-    fields.domain = options.domain;
-    fields.domainText = options.domain ? options.host : std::string();
-    fields.addressText = options.domain ? std::string("0.0.0.0") : options.host;
-    fields.loginId = options.loginId;
-    fields.password = password;
-    fields.port = options.port;
-    return fields;
+fleet::DeviceLogin loginOf(const RecipientOptions& options, const std::string& password) {
+    return {options.host,    options.domain, options.port,
+            options.loginId, password,       options.communicationTime};
 }
 
-detailed::DetailedServices servicesOf(const RecipientOptions& options, bool history,
-                                      const SettingsEnvironment& environment,
-                                      std::shared_ptr<Prompter> prompter) {
-    detailed::DetailedServices services;
-    services.dataFolder = environment.dataFolder;
-    services.http = environment.http;
-    services.prompter = std::move(prompter);
-    services.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-    services.settings = [time = options.communicationTime, history] {
-        return detailed::ExchangeSettings{time, history};
+fleet::ExchangeSetup setupOf(const SettingsEnvironment& environment,
+                             const std::filesystem::path& folder, bool history,
+                             std::shared_ptr<Prompter> prompter) {
+    return {environment.http, folder, history, std::move(prompter)};
+}
+
+// The editor's status line as rx5ctl prints it: "Transfer Complete" on `out`, a failure on
+// `err`.
+fleet::StatusLine statusTo(std::ostream& out, std::ostream& err) {
+    return [&out, &err](std::string_view text) {
+        (text == detailed::text::kTransferComplete ? out : err) << text << std::endl;
     };
-    // One exchange at a time, on this thread: the command waits for it anyway.
-    services.launchWorker = [](std::function<void()> job) { job(); };
-    return services;
-}
-
-// Each step of an exchange ends within the time limit; the bound only guards against a loop.
-constexpr int kMaxTicks = 64;
-
-constexpr const char* kHiddenSecret = "********";
-
-// A listing ends up in terminals and scripts' logs: the device's passwords and its WEP key show
-// as asterisks there unless they are asked for.
-std::string listedValue(const SettingsRow& row, bool showSecrets) {
-    constexpr std::array<std::string_view, 3> kSecretKeys = {"login_passwd", "wlan_wep_key",
-                                                             "pop3_passwd"};
-    const std::string value = detailed::displayText(row.value);
-    const bool secret =
-        std::find(kSecretKeys.begin(), kSecretKeys.end(), row.key) != kSecretKeys.end();
-    return secret && !showSecrets && !value.empty() ? kHiddenSecret : value;
 }
 
 void printRows(const std::vector<SettingsRow>& rows, const GetCommand& command, std::ostream& out) {
+    const auto listed = [&command](const SettingsRow& row) {
+        return fleet::listedValue(row.key, detailed::displayText(row.value), command.showSecrets);
+    };
     if (!command.json) {
         for (const SettingsRow& row : rows) {
-            out << row.label << '\t' << listedValue(row, command.showSecrets) << '\n';
+            out << row.label << '\t' << listed(row) << '\n';
         }
         return;
     }
@@ -210,50 +84,22 @@ void printRows(const std::vector<SettingsRow>& rows, const GetCommand& command, 
     for (std::size_t i = 0; i < rows.size(); ++i) {
         out << (i == 0 ? "" : ", ") << "{\"key\": " << jsonString(rows[i].key)
             << ", \"label\": " << jsonString(rows[i].label)
-            << ", \"value\": " << jsonString(listedValue(rows[i], command.showSecrets)) << '}';
+            << ", \"value\": " << jsonString(listed(rows[i])) << '}';
     }
     out << "]\n";
 }
 
-// Reads the device's settings as the page does, keeping them in Setting.txt; the rows, or
-// nothing when the read failed (reported through the prompter).
-std::optional<std::vector<SettingsRow>> readSettings(const RecipientOptions& recipient,
-                                                     const std::string& password, bool history,
-                                                     const SettingsEnvironment& environment,
-                                                     std::shared_ptr<Prompter> prompter) {
-    detailed::DetailedSession session(
-        servicesOf(recipient, history, environment, std::move(prompter)));
-    ConsolePage view(connectionFieldsOf(recipient, password));
-    RetrievalController page(session, view);
-    page.domainChosen(recipient.domain);
-    page.getSettings();
-    for (int tick = 0; tick < kMaxTicks && page.reading(); ++tick) {
-        page.timerTick();
-    }
-    if (page.lastOutcome() != detailed::kReceptionReceived) {
-        return std::nullopt;
-    }
-    return page.rows();
-}
-
 int runGet(const GetCommand& command, const std::string& password,
            const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
-    auto prompter = std::make_shared<ConsolePrompter>(err, PromptAnswer::No, false, nullptr);
     const auto rows =
-        readSettings(command.recipient, password, command.history, environment, prompter);
+        fleet::readSettings(loginOf(command.recipient, password),
+                            setupOf(environment, environment.dataFolder, command.history,
+                                    std::make_shared<StreamPrompter>(err)));
     if (!rows) {
         return kExitFailure;
     }
     printRows(*rows, command, out);
     return kExitSuccess;
-}
-
-// Runs the editor's exchange to its end; the outcome the command wanted, or a failure.
-int runEditor(EditorController& editor, std::int32_t wanted) {
-    for (int tick = 0; tick < kMaxTicks && editor.running(); ++tick) {
-        editor.timerTick();
-    }
-    return editor.lastOutcome() == wanted ? kExitSuccess : kExitFailure;
 }
 
 using Edits = std::vector<std::pair<std::string, std::string>>;
@@ -283,42 +129,26 @@ std::optional<Edits> checkedEdits(const PutCommand& command, std::ostream& err) 
     return edits;
 }
 
-std::shared_ptr<ConsolePrompter> putPrompter(const PutCommand& command,
-                                             const SettingsEnvironment& environment,
-                                             std::ostream& err) {
-    return std::make_shared<ConsolePrompter>(err,
-                                             command.restart ? PromptAnswer::Yes : PromptAnswer::No,
-                                             command.yes, environment.terminal);
+// The settings of Setting.txt with the edits typed into the editor's fields.
+fleet::SendChoice editedSettings(const Edits& edits) {
+    return {std::nullopt, [&edits](EditorFields& fields) {
+                for (const auto& [key, value] : edits) {
+                    detailed::editField(fields, key, value);
+                }
+            }};
 }
 
-// Sends the settings of Setting.txt with `edits` typed into the editor's fields, with the
-// editor's checks, and restarts the device when the command says so.
-int sendEdits(const PutCommand& command, const RecipientOptions& recipient, const Edits& edits,
-              const std::string& password, const SettingsEnvironment& environment,
-              std::shared_ptr<ConsolePrompter> prompter, std::ostream& out, std::ostream& err) {
-    const std::filesystem::path folder = environment.dataFolder;
-    const auto reception = detailed::readFileBytes(folder / detailed::kReceptionFileName);
-    if (!reception) {
-        prompter->show(std::string(detailed::text::kReceptionFileError), PromptIcon::Warning,
-                       PromptButtons::Ok);
-        return kExitFailure;
-    }
-    detailed::DetailedSession session(
-        servicesOf(recipient, command.history, environment, std::move(prompter)));
-    ConsoleEditor view({}, out, err);
-    EditorController editor(session, view,
-                            detailed::valuesOfRows(detailed::settingsRowsOf(*reception)),
-                            detailed::localIpv4Addresses);
-    EditorFields& fields = view.editableFields();
-    fields = editor.openingFields();
-    fields.recipient = connectionFieldsOf(recipient, password);
-    for (const auto& [key, value] : edits) {
-        detailed::editField(fields, key, value);
-    }
-    editor.domainChosen(recipient.domain);
-    editor.sendSettings();
-    return runEditor(
-        editor, command.restart ? detailed::kExchangeRestartSent : detailed::kExchangeSettingsSent);
+std::shared_ptr<StreamPrompter> putPrompter(const PutCommand& command, std::ostream& err,
+                                            std::istream* terminal) {
+    return std::make_shared<StreamPrompter>(
+        err, QuestionAnswers{command.restart ? PromptAnswer::Yes : PromptAnswer::No, command.yes,
+                             terminal});
+}
+
+// Sent, and restarted when the command asks for it.
+bool putDone(const PutCommand& command, std::int32_t outcome) {
+    return outcome ==
+           (command.restart ? detailed::kExchangeRestartSent : detailed::kExchangeSettingsSent);
 }
 
 int runPut(const PutCommand& command, const std::string& password,
@@ -328,79 +158,122 @@ int runPut(const PutCommand& command, const std::string& password,
     if (!edits) {
         return kExitUsage;
     }
-    const int status = sendEdits(command, command.recipient, *edits, password, environment,
-                                 putPrompter(command, environment, err), out, err);
+    const auto outcome =
+        fleet::sendSettings(loginOf(command.recipient, password),
+                            setupOf(environment, environment.dataFolder, command.history,
+                                    putPrompter(command, err, environment.terminal)),
+                            editedSettings(*edits), statusTo(out, err));
+    if (putDone(command, outcome)) {
+        return kExitSuccess;
+    }
     // The window's message alone does not tell a command-line user how to get the file.
-    if (status != kExitSuccess &&
-        !std::filesystem::exists(std::filesystem::path(environment.dataFolder) /
-                                 detailed::kReceptionFileName)) {
+    if (!std::filesystem::exists(environment.dataFolder / detailed::kReceptionFileName)) {
         err << "rx5ctl: no settings have been read yet: read them first with 'rx5ctl get --host "
                "H ...', then run put again with the --set KEY=VALUE changes (put --hosts FILE "
                "reads each host itself)\n";
     }
-    return status;
+    return kExitFailure;
 }
 
-// put --hosts: each host read, then sent the same edits; what went on goes to `err`, the
-// summary to `out`.
+// What became of one host of put --hosts.
+struct PutResult {
+    std::unique_ptr<fleet::ScratchFolder> folder;  // its files until they are carried over
+    std::ostringstream log;                        // its messages, shown in the file's order
+    std::string result;
+    bool done = false;
+};
+
+void putToHost(const PutCommand& command, const RecipientOptions& recipient,
+               const std::string& password, const Edits& edits,
+               const SettingsEnvironment& environment, std::istream* terminal,
+               const std::filesystem::path& scratchParent, PutResult& result) {
+    result.folder = std::make_unique<fleet::ScratchFolder>(scratchParent);
+    if (!result.folder->made()) {
+        result.result = "not sent: no private folder can be made for its files";
+        return;
+    }
+    auto prompter = putPrompter(command, result.log, terminal);
+    const auto login = loginOf(recipient, password);
+    const auto setup = setupOf(environment, result.folder->path(), command.history, prompter);
+    if (!fleet::readSettings(login, setup)) {
+        result.result = "read failed: " + prompter->lastText();
+        return;
+    }
+    if (!putDone(command, fleet::sendSettings(login, setup, editedSettings(edits),
+                                              statusTo(result.log, result.log)))) {
+        result.result = "send failed: " + prompter->lastText();
+        return;
+    }
+    result.done = true;
+    result.result = command.restart ? "Transfer Complete (restart sent)" : "Transfer Complete";
+}
+
+// put --hosts: each host read into a private folder of its own, then sent the same edits, with
+// --jobs hosts at once. What went on goes to `err` host by host in the file's order, as if the
+// hosts had been served one after another, and each host's files are then carried into the
+// data folder in that order; the summary goes to `out`.
 int runPutHosts(const PutCommand& command, const std::string& password,
                 const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
     const auto edits = checkedEdits(command, err);
     if (!edits) {
         return kExitUsage;
     }
-    const auto list = readWholeFile(*command.hostsFile);
-    if (!list) {
-        err << "rx5ctl: cannot read the host list '" << *command.hostsFile << "'\n";
-        return kExitUsage;
+    auto read = readHostFile(*command.hostsFile, command.recipient.domain, err);
+    if (const int* status = std::get_if<int>(&read)) {
+        return *status;
     }
-    const std::vector<HostRow> hosts = parseHostList(*list, command.recipient.domain);
-    if (hosts.empty()) {
-        err << "rx5ctl: the host list '" << *command.hostsFile << "' has no hosts\n";
-        return kExitFailure;
-    }
+    const auto& hosts = std::get<std::vector<HostRow>>(read);
+    // Questions cannot be asked of a terminal for several hosts at once.
+    std::istream* terminal = command.jobs == 1 ? environment.terminal : nullptr;
+    const auto scratchParent = fleet::scratchParent();
+    std::vector<PutResult> results(hosts.size());
     std::vector<std::vector<std::string>> summary{{"Line", "Host", "Result"}};
     int done = 0;
-    for (const HostRow& host : hosts) {
+    HostListTasks tasks;
+    tasks.serve = [&](std::size_t row) {
+        RecipientOptions recipient = command.recipient;
+        recipient.host = hosts[row].host;
+        putToHost(command, recipient, password, *edits, environment, terminal, scratchParent,
+                  results[row]);
+    };
+    tasks.finished = [&](std::size_t row) {
+        const HostRow& host = hosts[row];
         const std::string line = std::to_string(host.line);
         if (!host.problem.empty()) {
             err << "line " << host.line << ": nothing sent: " << host.problem << '\n';
             summary.push_back({line, "", "not sent: " + host.problem});
-            continue;
+            return;
         }
-        err << "line " << host.line << ": " << host.host << '\n';
-        RecipientOptions recipient = command.recipient;
-        recipient.host = host.host;
-        auto prompter = putPrompter(command, environment, err);
-        if (!readSettings(recipient, password, command.history, environment, prompter)) {
-            summary.push_back({line, host.host, "read failed: " + prompter->lastText()});
-            continue;
+        PutResult& result = results[row];
+        err << "line " << host.line << ": " << host.host << '\n' << result.log.str();
+        if (result.folder && result.folder->made() &&
+            !fleet::carryIntoDataFolder(result.folder->path(), environment.dataFolder)) {
+            err << "rx5ctl: the files of " << host.host << " cannot be kept in the data folder\n";
         }
-        if (sendEdits(command, recipient, *edits, password, environment, prompter, err, err) !=
-            kExitSuccess) {
-            summary.push_back({line, host.host, "send failed: " + prompter->lastText()});
-            continue;
-        }
-        ++done;
-        summary.push_back(
-            {line, host.host,
-             command.restart ? "Transfer Complete (restart sent)" : "Transfer Complete"});
+        result.folder.reset();
+        done += result.done ? 1 : 0;
+        summary.push_back({line, host.host, result.result});
+    };
+    const auto outcome = runHostList(hosts, command.jobs, tasks, err);
+    for (std::size_t row = outcome.handedOn; row < hosts.size(); ++row) {
+        summary.push_back({std::to_string(hosts[row].line), hosts[row].host, "not started"});
     }
     printColumns(summary, out);
     out << done << " of " << hosts.size() << (hosts.size() == 1 ? " host" : " hosts") << " done.\n";
+    if (outcome.interrupted) {
+        err << kInterruptedText;
+        return kExitInterrupted;
+    }
     return done == static_cast<int>(hosts.size()) ? kExitSuccess : kExitFailure;
 }
 
 int runRestart(const RestartCommand& command, const std::string& password,
                const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
-    auto prompter = std::make_shared<ConsolePrompter>(err, PromptAnswer::No, false, nullptr);
-    detailed::DetailedSession session(servicesOf(command.recipient, false, environment, prompter));
-    ConsoleEditor view({}, out, err);
-    EditorController editor(session, view, {}, detailed::localIpv4Addresses);
-    view.editableFields().recipient = connectionFieldsOf(command.recipient, password);
-    editor.domainChosen(command.recipient.domain);
-    editor.restart();
-    return runEditor(editor, detailed::kExchangeRestartSent);
+    const auto outcome = fleet::restartDevice(
+        loginOf(command.recipient, password),
+        setupOf(environment, environment.dataFolder, false, std::make_shared<StreamPrompter>(err)),
+        statusTo(out, err));
+    return outcome == detailed::kExchangeRestartSent ? kExitSuccess : kExitFailure;
 }
 
 const RecipientOptions& recipientOf(const SettingsCommand& command) {
@@ -435,6 +308,7 @@ Parsed<PutCommand> parsePut(const std::vector<std::string>& arguments) {
         command.hostsFile = value;
         return std::nullopt;
     };
+    handlers["--jobs"] = jobsHandler(command.jobs);
     if (auto problem = parseOptions(arguments, handlers,
                                     {{"--domain", &command.recipient.domain},
                                      {"--yes", &command.yes},
@@ -535,7 +409,8 @@ const Verb kPutVerb{
     "put",
     "rx5ctl put (--host H | --hosts FILE) [--domain] [--port N] [--login-id ID]\n"
     "           [--password-file FILE] [--comm-time S] [--set KEY=VALUE]...\n"
-    "           [--set-file KEY=FILE]... [--yes] [--restart | --no-restart] [--history]\n",
+    "           [--set-file KEY=FILE]... [--yes] [--restart | --no-restart] [--history]\n"
+    "           [--jobs N]\n",
     "sends the settings read last, with changes, after the editor's checks",
     "Sends the settings of Setting.txt (as 'rx5ctl get' or RX5Uty left them) with the --set\n"
     "changes typed into the editor's fields, after every check of the editor, and prints\n"
@@ -548,7 +423,9 @@ const Verb kPutVerb{
     "--no-restart      do not restart it (the default)\n"
     "--history         keep the send in the settings history (SettingH_A_B_C_D.txt)\n"
     "--hosts FILE      instead of --host: each host of FILE (one a line, # starts a comment)\n"
-    "                  is read, then sent its own settings with the same changes\n",
+    "                  is read, then sent its own settings with the same changes; a summary\n"
+    "                  follows in the file's order\n"
+    "--jobs N          with --hosts, how many hosts are served at once (1-64, default 8)\n",
     kHttpOptions,
     [](const std::vector<std::string>& arguments) { return settingsRunner(parsePut(arguments)); },
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -38,6 +39,7 @@ struct PutCommand {
     // --hosts FILE: the same edits to each host listed (one a line, '#' comments), each read
     // first, instead of --host.
     std::optional<std::string> hostsFile;
+    int jobs = kDefaultJobs;  // --jobs: hosts served at once
 };
 
 struct RestartCommand {
@@ -55,7 +57,7 @@ Parsed<RestartCommand> parseRestart(const std::vector<std::string>& arguments);
 // folder ($RX5UTY_HOME, else RX5Uty's own per-user folder).
 struct SettingsEnvironment {
     detailed::HttpCall http;
-    std::string dataFolder;
+    std::filesystem::path dataFolder;  // absolute
     std::istream* terminal = nullptr;  // asked for answers when it is a terminal; else none
 };
 

@@ -8,16 +8,25 @@ PromptAnswer StreamPrompter::show(const std::string& text, PromptIcon icon, Prom
     if (icon == PromptIcon::Warning) {
         m_warned = true;
     }
-    // No one is asked: a question is answered as if declined.
     switch (buttons) {
         case PromptButtons::Ok:
             return PromptAnswer::Ok;
         case PromptButtons::YesNo:
-            return PromptAnswer::No;
+            return m_answers.yesNo;
         case PromptButtons::OkCancel:
-            return PromptAnswer::Cancel;
+            return m_answers.ok || askTerminal() ? PromptAnswer::Ok : PromptAnswer::Cancel;
     }
     return PromptAnswer::Ok;
+}
+
+bool StreamPrompter::askTerminal() {
+    if (m_answers.terminal == nullptr) {
+        return false;
+    }
+    m_stream << "OK? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(*m_answers.terminal, answer);
+    return answer == "y" || answer == "Y" || answer == "yes";
 }
 
 }  // namespace rx5::ctl

@@ -1,0 +1,209 @@
+// rx5ctl's verbs for many devices as a user runs them, against simulated RX-5s on loopback:
+// several hosts served at once with their results in the host file's order, a silent host that
+// does not hold the others up, Ctrl+C, and the progress line on a terminal.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "tests/device_simulator/settings_fleet.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+
+namespace rx5::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A latch a device's route can wait on, with a bound.
+class Signal {
+public:
+    void raise() {
+        const std::lock_guard lock(m_mutex);
+        m_raised = true;
+        m_changed.notify_all();
+    }
+    bool waitFor(std::chrono::milliseconds limit) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [this] { return m_raised; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_raised = false;
+};
+
+// Simulated devices at 127.0.93.1, .2, ... with the login admin/secret, and the folder of
+// the test (RX5Uty's data folder, the host lists).
+class FleetProgram : public ::testing::Test {
+protected:
+    void startDevices(std::size_t count) {
+        std::vector<devsim::SimulatedDevice> devices;
+        for (std::size_t i = 0; i < count; ++i) {
+            devices.push_back(settingsDevice(static_cast<std::uint8_t>(i + 1),
+                                             {127, 0, 93, static_cast<std::uint8_t>(i + 1)}));
+        }
+        // A send keeps a device busy for a moment only, so that the next command finds it idle.
+        devsim::SettingsFaults faults;
+        faults.processingTime = 1ms;
+        m_devices = std::make_unique<SettingsFleet>(devices, faults);
+        ASSERT_TRUE(m_devices->listening()) << m_devices->errorText();
+    }
+
+    static std::string host(std::size_t index) { return "127.0.93." + std::to_string(index + 1); }
+
+    std::string hostList(const std::string& text) {
+        const auto path = m_folder.path() / "hosts.txt";
+        writeFile(path, text);
+        return path.string();
+    }
+
+    // The options every verb for many devices takes here.
+    std::vector<std::string> withLogin(std::vector<std::string> arguments) const {
+        const std::vector<std::string> login{
+            "--port", std::to_string(m_devices->port()), "--login-id", "admin", "--comm-time", "3"};
+        arguments.insert(arguments.begin() + 1, login.begin(), login.end());
+        return arguments;
+    }
+
+    std::vector<std::string> environment() const {
+        return {"RX5UTY_HOME=" + (m_folder.path() / "home").string(), "RX5_PASSWORD=secret"};
+    }
+
+    ProgramRun run(const std::vector<std::string>& arguments) {
+        return runProgram(RX5CTL_PATH, withLogin(arguments), environment(), 60s);
+    }
+
+    int requests(std::size_t device, const std::string& method = {}) {
+        int count = 0;
+        for (const auto& request : m_devices->device(device).http().requests()) {
+            count += method.empty() || request.method == method ? 1 : 0;
+        }
+        return count;
+    }
+
+    TempFolder m_folder;
+    std::unique_ptr<SettingsFleet> m_devices;
+};
+
+TEST_F(FleetProgram, PutHostsServesSeveralAtOnceAndReportsInFileOrder) {
+    startDevices(4);
+    // The first host answers its probe only once every other host has been sent its settings
+    // (or after two seconds): one by one, the others would wait for it instead.
+    Signal othersSent;
+    std::atomic<bool> sawOthersFirst{false};
+    m_devices->device(0).http().setRoute("GET", "/B/vyxparam_c.txt", [&](const auto&) {
+        sawOthersFirst = othersSent.waitFor(2s);
+        return devsim::HttpReply{"HTTP/1.1 404 Not Found", {}, "Not Found\r\n"};
+    });
+    std::atomic<int> sent{0};
+    for (std::size_t device = 1; device < 4; ++device) {
+        m_devices->device(device).http().setRoute("POST", "/Setting/NetSet.wcr", [&](const auto&) {
+            if (++sent == 3) {
+                othersSent.raise();
+            }
+            return devsim::HttpReply{};
+        });
+    }
+    const auto result = run({"put", "--hosts",
+                             hostList(host(0) + "\n" + host(1) + "\n" + host(2) + "\n" + host(1) +
+                                      "\n" + host(3) + "\n"),
+                             "--jobs", "4", "--set", "time_diff=-05:00"});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_TRUE(sawOthersFirst);
+    EXPECT_EQ(result.out,
+              "Line  Host        Result\n"
+              "1     127.0.93.1  Transfer Complete\n"
+              "2     127.0.93.2  Transfer Complete\n"
+              "3     127.0.93.3  Transfer Complete\n"
+              "4                 not sent: the host 127.0.93.2 already has line 2\n"
+              "5     127.0.93.4  Transfer Complete\n"
+              "4 of 5 hosts done.\n");
+    // Each host's messages together, in the file's order.
+    const auto first = result.err.find("line 1: 127.0.93.1\n");
+    const auto second = result.err.find("line 2: 127.0.93.2\n");
+    const auto fourth = result.err.find("line 4: nothing sent: the host 127.0.93.2");
+    const auto fifth = result.err.find("line 5: 127.0.93.4\n");
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, fourth);
+    EXPECT_LT(fourth, fifth);
+    EXPECT_NE(fifth, std::string::npos) << result.err;
+    EXPECT_EQ(requests(0, "POST"), 1);
+    EXPECT_EQ(requests(1, "POST"), 1);
+    // RX5Uty's files are left as if the hosts had been served one after another.
+    const auto home = m_folder.path() / "home";
+    EXPECT_TRUE(readFile(home / "Setting_o.txt").starts_with("ip_addr_self=127.0.93.4\r\n"));
+    EXPECT_TRUE(readFile(home / "Setting.txt").starts_with("ip_addr_self=127.0.93.4\r\n"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST_F(FleetProgram, CtrlCStartsNoFurtherHostAndPrintsTheSummarySoFar) {
+    startDevices(3);
+    Signal probed;
+    Signal interrupted;
+    m_devices->device(0).http().setRoute("GET", "/B/vyxparam_c.txt", [&](const auto&) {
+        probed.raise();
+        interrupted.waitFor(10s);
+        return devsim::HttpReply{"HTTP/1.1 404 Not Found", {}, "Not Found\r\n"};
+    });
+    ChildProcess child(
+        RX5CTL_PATH,
+        withLogin({"put", "--hosts", hostList(host(0) + "\n" + host(1) + "\n" + host(2) + "\n"),
+                   "--jobs", "1", "--set", "time_diff=-05:00"}),
+        {.environment = environment()});
+    ASSERT_TRUE(child.started()) << child.error();
+    ASSERT_TRUE(probed.waitFor(20s));
+    child.signal(SIGINT);
+    // The host being served goes on to its end once the device answers.
+    std::this_thread::sleep_for(200ms);
+    interrupted.raise();
+    ASSERT_TRUE(child.readToEnd(30s));
+    EXPECT_EQ(child.waitExit(10s), 130);
+    EXPECT_EQ(child.takeOutput(),
+              "Line  Host        Result\n"
+              "1     127.0.93.1  Transfer Complete\n"
+              "2     127.0.93.2  not started\n"
+              "3     127.0.93.3  not started\n"
+              "1 of 3 hosts done.\n");
+    EXPECT_TRUE(child.takeError().ends_with("rx5ctl: interrupted: no further host was started\n"));
+    EXPECT_EQ(requests(0, "POST"), 1);
+    EXPECT_EQ(requests(1), 0);
+    EXPECT_EQ(requests(2), 0);
+}
+
+TEST_F(FleetProgram, ShowsProgressOnATerminal) {
+    startDevices(2);
+    // script(1) runs the program on a pseudo-terminal and copies what it shows.
+    std::string command = RX5CTL_PATH;
+    for (const auto& argument :
+         withLogin({"put", "--hosts", hostList(host(0) + "\n" + host(1) + "\n")})) {
+        command += " '" + argument + "'";
+    }
+    const auto shown =
+        runProgram("/usr/bin/script", {"-qec", command, "/dev/null"}, environment(), 60s);
+    EXPECT_EQ(shown.exitStatus, 0) << shown.out;
+    EXPECT_NE(shown.out.find("\r1 of 2 hosts done"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\r2 of 2 hosts done"), std::string::npos) << shown.out;
+    // The line is taken away before results and the summary are written.
+    EXPECT_NE(shown.out.find("\r\033[KLine  Host"), std::string::npos) << shown.out;
+
+    // Not on a terminal: no progress line.
+    const auto piped = run({"put", "--hosts", hostList(host(0) + "\n" + host(1) + "\n")});
+    EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+    EXPECT_EQ(piped.err.find("hosts done"), std::string::npos) << piped.err;
+}
+
+}  // namespace
+}  // namespace rx5::test
