@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 
+#include "fleet/scratch_folder.h"
 #include "settings_utility/detailed_settings/detailed_session.h"
 #include "settings_utility/detailed_settings/editor_controller.h"
 #include "settings_utility/detailed_settings/local_addresses.h"
@@ -118,6 +119,21 @@ std::optional<std::vector<SettingsRow>> readSettings(const DeviceLogin& device,
         return std::nullopt;
     }
     return page.rows();
+}
+
+std::optional<std::string> readParameterText(const DeviceLogin& device,
+                                             const detailed::HttpCall& http,
+                                             const std::filesystem::path& scratchParent,
+                                             std::shared_ptr<Prompter> prompter) {
+    const ScratchFolder folder(scratchParent);
+    if (!folder.made()) {
+        prompter->show(std::string(kNoScratchFolder), PromptIcon::Warning, PromptButtons::Ok);
+        return std::nullopt;
+    }
+    if (!readSettings(device, {http, folder.path(), false, std::move(prompter)})) {
+        return std::nullopt;
+    }
+    return detailed::readFileBytes(folder.path() / detailed::kReceptionFileName);
 }
 
 std::int32_t sendSettings(const DeviceLogin& device, const ExchangeSetup& setup,

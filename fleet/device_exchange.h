@@ -47,6 +47,18 @@ struct ExchangeSetup {
 std::optional<std::vector<detailed::SettingsRow>> readSettings(const DeviceLogin& device,
                                                                const ExchangeSetup& setup);
 
+// The same read in a scratch folder of its own under `scratchParent` (absolute), so that no file
+// of RX5Uty's changes: the bytes that `get` keeps in Setting.txt, or nothing (said through the
+// prompter).
+std::optional<std::string> readParameterText(const DeviceLogin& device,
+                                             const detailed::HttpCall& http,
+                                             const std::filesystem::path& scratchParent,
+                                             std::shared_ptr<Prompter> prompter);
+
+// Said through the prompter when no scratch folder can be made.
+inline constexpr std::string_view kNoScratchFolder =
+    "No private folder can be made for the device's files.";
+
 // What "Send Settings" sends.
 struct SendChoice {
     // The values the editor opens with; empty: those of Setting.txt in the data folder.

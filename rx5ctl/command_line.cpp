@@ -101,6 +101,11 @@ std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options,
     return handlers;
 }
 
+fleet::DeviceLogin deviceLogin(const RecipientOptions& options, const std::string& password) {
+    return {options.host,    options.domain, options.port,
+            options.loginId, password,       options.communicationTime};
+}
+
 std::optional<UsageError> checkRecipientHost(const std::string& verb,
                                              const RecipientOptions& options) {
     if (options.host.empty() && !options.domain) {

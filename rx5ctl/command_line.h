@@ -5,8 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
+
+#include "fleet/device_exchange.h"
 
 // The words of rx5ctl's command line that the verbs share: the exit statuses, the one error
 // type of every parser, the walk over a verb's options and the option groups several verbs take.
@@ -58,6 +61,19 @@ struct RecipientOptions {
 // `withHost` is false), and --domain among the flags.
 std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options,
                                                       bool withHost = true);
+
+// What the help says of those options.
+inline constexpr std::string_view kHttpOptionsText =
+    "--host H          the device's IPv4 address, or its host name with --domain\n"
+    "--domain          H is a host name\n"
+    "--port N          the device's HTTP port (default 80)\n"
+    "--login-id ID     the device's login ID\n"
+    "--password-file FILE  the first line of FILE is the password (else RX5_PASSWORD, else the\n"
+    "                  terminal, else empty)\n"
+    "--comm-time S     the time limit of each exchange in seconds: 3, 5, 8, 10 or 12 (default 5)\n";
+
+// The device of the options and its login, for one exchange.
+fleet::DeviceLogin deviceLogin(const RecipientOptions& options, const std::string& password);
 
 // The host a verb needs: given, and a dotted IPv4 address unless --domain says otherwise.
 std::optional<UsageError> checkRecipientHost(const std::string& verb,

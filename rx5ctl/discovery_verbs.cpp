@@ -8,14 +8,16 @@
 
 #include "common/address_text.h"
 #include "common/cp932.h"
+#include "fleet/json_text.h"
 #include "rx5ctl/batch_files.h"
-#include "rx5ctl/json_text.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
 #include "rx5ctl/text_table.h"
 #include "settings_utility/discovery/network_initialization.h"
 
 namespace rx5::ctl {
+
+using fleet::jsonString;
 namespace {
 
 ValueHandler addressHandler(const char* option, std::array<std::uint8_t, 4>& target,

@@ -3,7 +3,7 @@
 # Installed as share/bash-completion/completions/rx5ctl, where bash-completion loads it on the
 # first completion of rx5ctl.
 
-_rx5ctl_verbs="search set-ip interfaces xml-update get put restart"
+_rx5ctl_verbs="search set-ip interfaces xml-update get put restart backup"
 
 # The options of a verb, as `rx5ctl VERB --help` lists them.
 _rx5ctl_options() {
@@ -17,6 +17,7 @@ _rx5ctl_options() {
         get) echo "$http --history --json --show-secrets" ;;
         put) echo "$http --hosts --jobs --set --set-file --yes --restart --no-restart --history" ;;
         restart) echo "$http" ;;
+        backup) echo "$http --hosts --jobs --commit --json" ;;
     esac
 }
 
@@ -72,6 +73,9 @@ _rx5ctl() {
     elif [[ $verb == xml-update ]]; then
         compopt -o filenames 2>/dev/null
         _rx5ctl_reply -f -- "$cur"
+    elif [[ $verb == backup ]]; then
+        compopt -o filenames 2>/dev/null
+        _rx5ctl_reply -d -- "$cur"
     fi
 }
 

@@ -7,9 +7,9 @@
 
 #include "VyxHttpClient.h"
 #include "fleet/device_exchange.h"
+#include "fleet/json_text.h"
 #include "fleet/scratch_folder.h"
 #include "rx5ctl/host_list_run.h"
-#include "rx5ctl/json_text.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
 #include "rx5ctl/text_table.h"
@@ -20,6 +20,8 @@
 #include "settings_utility/shell/data_folder.h"
 
 namespace rx5::ctl {
+
+using fleet::jsonString;
 
 namespace {
 
@@ -49,11 +51,6 @@ std::optional<std::string> firstLine(const std::string& path) {
         line.pop_back();
     }
     return line;
-}
-
-fleet::DeviceLogin loginOf(const RecipientOptions& options, const std::string& password) {
-    return {options.host,    options.domain, options.port,
-            options.loginId, password,       options.communicationTime};
 }
 
 fleet::ExchangeSetup setupOf(const SettingsEnvironment& environment,
@@ -92,7 +89,7 @@ void printRows(const std::vector<SettingsRow>& rows, const GetCommand& command, 
 int runGet(const GetCommand& command, const std::string& password,
            const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
     const auto rows =
-        fleet::readSettings(loginOf(command.recipient, password),
+        fleet::readSettings(deviceLogin(command.recipient, password),
                             setupOf(environment, environment.dataFolder, command.history,
                                     std::make_shared<StreamPrompter>(err)));
     if (!rows) {
@@ -159,7 +156,7 @@ int runPut(const PutCommand& command, const std::string& password,
         return kExitUsage;
     }
     const auto outcome =
-        fleet::sendSettings(loginOf(command.recipient, password),
+        fleet::sendSettings(deviceLogin(command.recipient, password),
                             setupOf(environment, environment.dataFolder, command.history,
                                     putPrompter(command, err, environment.terminal)),
                             editedSettings(*edits), statusTo(out, err));
@@ -193,7 +190,7 @@ void putToHost(const PutCommand& command, const RecipientOptions& recipient,
         return;
     }
     auto prompter = putPrompter(command, result.log, terminal);
-    const auto login = loginOf(recipient, password);
+    const auto login = deviceLogin(recipient, password);
     const auto setup = setupOf(environment, result.folder->path(), command.history, prompter);
     if (!fleet::readSettings(login, setup)) {
         result.result = "read failed: " + prompter->lastText();
@@ -270,7 +267,7 @@ int runPutHosts(const PutCommand& command, const std::string& password,
 int runRestart(const RestartCommand& command, const std::string& password,
                const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
     const auto outcome = fleet::restartDevice(
-        loginOf(command.recipient, password),
+        deviceLogin(command.recipient, password),
         setupOf(environment, environment.dataFolder, false, std::make_shared<StreamPrompter>(err)),
         statusTo(out, err));
     return outcome == detailed::kExchangeRestartSent ? kExitSuccess : kExitFailure;
@@ -340,34 +337,21 @@ Parsed<RestartCommand> parseRestart(const std::vector<std::string>& arguments) {
 
 int runSettingsCommand(const SettingsCommand& command, const SettingsEnvironment& environment,
                        std::ostream& out, std::ostream& err) {
-    const RecipientOptions& recipient = recipientOf(command);
-    const PasswordResult typed = readPassword(recipient.passwordFile);
-    if (recipient.passwordFile && !typed.password) {
-        err << "rx5ctl: " << typed.problem << '\n';
+    const auto password = httpPassword(recipientOf(command).passwordFile, err);
+    if (!password) {
         return kExitUsage;
     }
-    const std::string password = typed.password.value_or("");
     if (const auto* get = std::get_if<GetCommand>(&command)) {
-        return runGet(*get, password, environment, out, err);
+        return runGet(*get, *password, environment, out, err);
     }
     if (const auto* put = std::get_if<PutCommand>(&command)) {
-        return put->hostsFile ? runPutHosts(*put, password, environment, out, err)
-                              : runPut(*put, password, environment, out, err);
+        return put->hostsFile ? runPutHosts(*put, *password, environment, out, err)
+                              : runPut(*put, *password, environment, out, err);
     }
-    return runRestart(std::get<RestartCommand>(command), password, environment, out, err);
+    return runRestart(std::get<RestartCommand>(command), *password, environment, out, err);
 }
 
 namespace {
-
-constexpr std::string_view kHttpOptions =
-    "--host H          the device's IPv4 address, or its host name with --domain\n"
-    "--domain          H is a host name\n"
-    "--port N          the device's HTTP port (default 80)\n"
-    "--login-id ID     the device's login ID\n"
-    "--password-file FILE  the first line of FILE is the password (else RX5_PASSWORD, else the\n"
-    "                  terminal, else empty)\n"
-    "--comm-time S     the time limit of each exchange in seconds: 3, 5, 8, 10 or 12 (default 5)\n"
-    "Files are kept in $RX5UTY_HOME, else in RX5Uty's own folder.\n";
 
 // get, put and restart keep RX5Uty's files in its data folder and talk HTTP through its library.
 int runInDataFolder(const SettingsCommand& command, const Console& console) {
@@ -396,12 +380,13 @@ const Verb kGetVerb{
     "           [--comm-time S] [--history] [--json] [--show-secrets]\n",
     "reads a device's detailed settings and lists them",
     "Reads the device's detailed settings as RX5Uty's page does with \"Get Settings\", keeps them\n"
-    "in Setting.txt and lists them (Label<TAB>value).\n"
+    "in Setting.txt and lists them (Label<TAB>value). Files are kept in $RX5UTY_HOME, else in\n"
+    "RX5Uty's own folder, shared with RX5Uty.\n"
     "\n"
     "--history         keep the login in the login history (history.log)\n"
     "--json            one JSON array of {\"key\", \"label\", \"value\"} objects\n"
     "--show-secrets    list the passwords and the WEP key as they are, not as ********\n",
-    kHttpOptions,
+    kHttpOptionsText,
     [](const std::vector<std::string>& arguments) { return settingsRunner(parseGet(arguments)); },
 };
 
@@ -414,7 +399,7 @@ const Verb kPutVerb{
     "sends the settings read last, with changes, after the editor's checks",
     "Sends the settings of Setting.txt (as 'rx5ctl get' or RX5Uty left them) with the --set\n"
     "changes typed into the editor's fields, after every check of the editor, and prints\n"
-    "\"Transfer Complete\".\n"
+    "\"Transfer Complete\". Files are kept in $RX5UTY_HOME, else in RX5Uty's own folder.\n"
     "\n"
     "--set KEY=VALUE   type VALUE into the field of KEY, a parameter name such as time_diff\n"
     "--set-file KEY=FILE  the same with the first line of FILE, for passwords and keys\n"
@@ -426,7 +411,7 @@ const Verb kPutVerb{
     "                  is read, then sent its own settings with the same changes; a summary\n"
     "                  follows in the file's order\n"
     "--jobs N          with --hosts, how many hosts are served at once (1-64, default 8)\n",
-    kHttpOptions,
+    kHttpOptionsText,
     [](const std::vector<std::string>& arguments) { return settingsRunner(parsePut(arguments)); },
 };
 
@@ -438,7 +423,7 @@ const Verb kRestartVerb{
     "Restarts the device's communication function, as the editor's \"RX-5 Restart\" does; the\n"
     "device is away for about a minute.\n"
     "\n",
-    kHttpOptions,
+    kHttpOptionsText,
     [](const std::vector<std::string>& arguments) {
         return settingsRunner(parseRestart(arguments));
     },

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rx5ctl/backup_verb.h"
 #include "rx5ctl/discovery_verbs.h"
 #include "rx5ctl/settings_commands.h"
 #include "rx5ctl/xml_update_command.h"
@@ -17,9 +18,9 @@ constexpr std::string_view kSeeHelp = "See 'rx5ctl --help'.\n";
 constexpr std::string_view kUsagePrefix = "usage: ";
 constexpr std::string_view kUsageIndent = "       ";
 
-constexpr std::array<const Verb*, 7> kVerbs = {
+constexpr std::array<const Verb*, 8> kVerbs = {
     &kSearchVerb, &kSetIpVerb, &kInterfacesVerb, &kXmlUpdateVerb,
-    &kGetVerb,    &kPutVerb,   &kRestartVerb,
+    &kGetVerb,    &kPutVerb,   &kRestartVerb,    &kBackupVerb,
 };
 
 // The lines of a usage text, the first after `first`, the others indented under it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 #include "tests/device_simulator/settings_fleet.h"
@@ -82,6 +84,18 @@ protected:
 
     ProgramRun run(const std::vector<std::string>& arguments) {
         return runProgram(RX5CTL_PATH, withLogin(arguments), environment(), 60s);
+    }
+
+    std::filesystem::path folder(const std::string& name) const { return m_folder.path() / name; }
+
+    void setParameter(std::size_t device, const std::string& key, const std::string& value) {
+        m_devices->device(device).update([&](devsim::Rx5State& state) {
+            for (auto& parameter : state.parameters) {
+                if (parameter.key == key) {
+                    parameter.value = value;
+                }
+            }
+        });
     }
 
     int requests(std::size_t device, const std::string& method = {}) {
@@ -203,6 +217,136 @@ TEST_F(FleetProgram, ShowsProgressOnATerminal) {
     const auto piped = run({"put", "--hosts", hostList(host(0) + "\n" + host(1) + "\n")});
     EXPECT_EQ(piped.exitStatus, 0) << piped.err;
     EXPECT_EQ(piped.err.find("hosts done"), std::string::npos) << piped.err;
+}
+
+unsigned modeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+// The git program as a user runs it in `folder`.
+ProgramRun git(const std::filesystem::path& folder, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"-C", folder.string()});
+    return runProgram("/usr/bin/git", arguments,
+                      {"GIT_CONFIG_NOSYSTEM=1", "HOME=" + folder.string()}, 30s);
+}
+
+TEST_F(FleetProgram, BackupKeepsWhatGetKeepsForTheUserOnly) {
+    startDevices(2);
+    const auto backups = folder("backups");
+    const auto result =
+        run({"backup", "--hosts", hostList(host(0) + "\n" + host(1) + "\n"), backups.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Line  Host        Result\n"
+              "1     127.0.93.1  saved\n"
+              "2     127.0.93.2  saved\n"
+              "2 of 2 hosts backed up.\n");
+    EXPECT_EQ(result.err, "");
+    // RX5Uty's files are left alone.
+    EXPECT_FALSE(std::filesystem::exists(folder("home") / "Setting.txt"));
+
+    // Byte for byte what get keeps in Setting.txt.
+    ASSERT_EQ(run({"get", "--host", host(1)}).exitStatus, 0);
+    const std::string kept = readFile(folder("home") / "Setting.txt");
+    EXPECT_TRUE(kept.starts_with("ip_addr_self=127.0.93.2\r\n"));
+    EXPECT_EQ(readFile(backups / "127.0.93.2.txt"), kept);
+    EXPECT_EQ(modeOf(backups), 0700u);
+    for (const char* file : {"127.0.93.1.txt", "127.0.93.2.txt", "manifest.json"}) {
+        EXPECT_EQ(modeOf(backups / file), 0600u) << file;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(backups),
+                            std::filesystem::directory_iterator()),
+              3);
+
+    // The manifest names each file with its size and its SHA-256 as sha256sum has it.
+    const auto sum = runProgram("/usr/bin/sha256sum", {(backups / "127.0.93.2.txt").string()});
+    const std::string manifest = readFile(backups / "manifest.json");
+    EXPECT_TRUE(std::regex_search(
+        manifest,
+        std::regex("\\{\"host\": \"127\\.0\\.93\\.2\", \"result\": \"Reception Successful\", "
+                   "\"time\": \"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\", \"file\": "
+                   "\"127\\.0\\.93\\.2\\.txt\", \"size\": " +
+                   std::to_string(kept.size()) + ", \"sha256\": \"" + sum.out.substr(0, 64) +
+                   "\"\\}")))
+        << manifest;
+
+    const auto json = run({"backup", "--host", host(0), "--json", backups.string()});
+    ASSERT_EQ(json.exitStatus, 0) << json.err;
+    const auto first = runProgram("/usr/bin/sha256sum", {(backups / "127.0.93.1.txt").string()});
+    EXPECT_EQ(json.out,
+              "[\n  {\"host\": \"127.0.93.1\", \"status\": \"saved\", \"message\": "
+              "\"Reception Successful\", \"file\": \"" +
+                  (backups / "127.0.93.1.txt").string() + "\", \"sha256\": \"" +
+                  first.out.substr(0, 64) + "\"}\n]\n");
+}
+
+TEST_F(FleetProgram, AFailedReadKeepsTheHostsPreviousBackup) {
+    startDevices(2);
+    const auto backups = folder("backups");
+    const auto hosts = hostList(host(0) + "\n" + host(1) + "\n");
+    ASSERT_EQ(run({"backup", "--hosts", hosts, backups.string()}).exitStatus, 0);
+    const std::string before = readFile(backups / "127.0.93.2.txt");
+
+    // Device 2 now holds other settings, and its parameter file is not served.
+    setParameter(1, "wlan_group_id", "Elsewhere");
+    m_devices->device(1).http().setRoute("GET", "/B/vyxparamRX5.txt", [](const auto&) {
+        return devsim::HttpReply{"HTTP/1.1 404 Not Found", {}, "Not Found\r\n"};
+    });
+    const auto result = run({"backup", "--hosts", hosts, "--json", backups.string()});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.out.find("{\"host\": \"127.0.93.2\", \"status\": \"failed\", "
+                              "\"message\": \"Network Details : Communication Error(Response "
+                              "Error)\", \"file\": \"" +
+                              (backups / "127.0.93.2.txt").string()),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.err, "127.0.93.2:\nNetwork Details : Communication Error(Response Error)\n");
+    EXPECT_EQ(readFile(backups / "127.0.93.2.txt"), before);
+    EXPECT_NE(readFile(backups / "manifest.json")
+                  .find("\"result\": \"Network Details : Communication Error(Response Error)\""),
+              std::string::npos);
+}
+
+TEST_F(FleetProgram, BackupCommitsWhatChangedInOneCommitAndNothingElse) {
+    startDevices(3);
+    const auto backups = folder("backups");
+    ASSERT_EQ(git(m_folder.path(), {"init", "-q", backups.string()}).exitStatus, 0);
+    const auto hosts = hostList(host(0) + "\n" + host(1) + "\n" + host(2) + "\n");
+    const auto commits = [&] {
+        const auto log = git(backups, {"log", "--format=%s|%b"});
+        return log.exitStatus == 0 ? log.out : std::string("no commits");
+    };
+    const auto first = run({"backup", "--hosts", hosts, "--commit", backups.string()});
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    EXPECT_TRUE(
+        std::regex_match(first.err, std::regex("Committed [0-9a-f]{12}: 3 changed backups\\.\n")))
+        << first.err;
+    EXPECT_EQ(commits(), "Back up 3 changed devices|127.0.93.1\n127.0.93.2\n127.0.93.3\n\n");
+
+    // Nothing changed: no commit.
+    const auto second = run({"backup", "--hosts", hosts, "--commit", backups.string()});
+    ASSERT_EQ(second.exitStatus, 0) << second.err;
+    EXPECT_EQ(second.err, "No backup changed: nothing committed.\n");
+    EXPECT_EQ(git(backups, {"rev-list", "--count", "HEAD"}).out, "1\n");
+
+    // One device changed: one commit naming it, with its file and the manifest.
+    setParameter(1, "wlan_group_id", "Hall B");
+    ASSERT_EQ(run({"backup", "--hosts", hosts, "--commit", backups.string()}).exitStatus, 0);
+    EXPECT_EQ(git(backups, {"rev-list", "--count", "HEAD"}).out, "2\n");
+    EXPECT_EQ(git(backups, {"log", "-1", "--format=%s|%b"}).out,
+              "Back up 1 changed device|127.0.93.2\n\n");
+    EXPECT_EQ(git(backups, {"show", "--format=", "--name-only", "HEAD"}).out,
+              "127.0.93.2.txt\nmanifest.json\n");
+    EXPECT_EQ(git(backups, {"status", "--porcelain", "--", "127.0.93.2.txt"}).out, "");
+
+    // --commit needs a work tree; nothing is read without one.
+    const auto outside = run({"backup", "--host", host(0), "--commit", folder("plain").string()});
+    EXPECT_EQ(outside.exitStatus, 2);
+    EXPECT_EQ(outside.err,
+              "rx5ctl: --commit: '" + folder("plain").string() + "' is not in a git work tree\n");
+    EXPECT_EQ(requests(0, "GET"), 6);
 }
 
 }  // namespace
