@@ -244,7 +244,7 @@ const Verb kBackupVerb{
     "--json            one JSON array of {\"host\", \"status\", \"message\", \"file\", "
     "\"sha256\"}\n"
     "                  objects in the host file's order\n",
-    kHttpOptionsText,
+    {kHostOptionText, kLoginOptionsText},
     [](const std::vector<std::string>& arguments) {
         return readyToRun(parseBackup(arguments), runBackup);
     },

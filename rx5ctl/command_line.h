@@ -62,10 +62,11 @@ struct RecipientOptions {
 std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options,
                                                       bool withHost = true);
 
-// What the help says of those options.
-inline constexpr std::string_view kHttpOptionsText =
-    "--host H          the device's IPv4 address, or its host name with --domain\n"
-    "--domain          H is a host name\n"
+// What the help says of those options: --host, and the others.
+inline constexpr std::string_view kHostOptionText =
+    "--host H          the device's IPv4 address, or its host name with --domain\n";
+inline constexpr std::string_view kLoginOptionsText =
+    "--domain          the host is a host name, not an IPv4 address\n"
     "--port N          the device's HTTP port (default 80)\n"
     "--login-id ID     the device's login ID\n"
     "--password-file FILE  the first line of FILE is the password (else RX5_PASSWORD, else the\n"

@@ -476,7 +476,7 @@ const Verb kSearchVerb{
     "\n"
     "--json            one JSON array of {\"ip\", \"mask\", \"mac\"} objects\n"
     "--csv             a heading line and one comma-separated line per device\n",
-    kNetworkOptions,
+    {kNetworkOptions},
     [](const std::vector<std::string>& arguments) {
         return readyToRun(parseSearch(arguments),
                           [](const SearchCommand& command, const Console& console) {
@@ -504,7 +504,7 @@ const Verb kSetIpVerb{
     "--login-id ID     the device's login ID\n"
     "--password-file FILE  the first line of FILE is the password (else RX5_PASSWORD, else the\n"
     "                  terminal without echo)\n",
-    kNetworkOptions,
+    {kNetworkOptions},
     [](const std::vector<std::string>& arguments) {
         return readyToRun(parseSetIp(arguments),
                           [](const SetIpCommand& command, const Console& console) {

@@ -3,7 +3,7 @@
 # Installed as share/bash-completion/completions/rx5ctl, where bash-completion loads it on the
 # first completion of rx5ctl.
 
-_rx5ctl_verbs="search set-ip interfaces xml-update get put restart backup"
+_rx5ctl_verbs="search set-ip interfaces xml-update get put restart backup diff"
 
 # The options of a verb, as `rx5ctl VERB --help` lists them.
 _rx5ctl_options() {
@@ -18,6 +18,7 @@ _rx5ctl_options() {
         put) echo "$http --hosts --jobs --set --set-file --yes --restart --no-restart --history" ;;
         restart) echo "$http" ;;
         backup) echo "$http --hosts --jobs --commit --json" ;;
+        diff) echo "${http/--host /} --json --show-secrets" ;;
     esac
 }
 
@@ -76,6 +77,10 @@ _rx5ctl() {
     elif [[ $verb == backup ]]; then
         compopt -o filenames 2>/dev/null
         _rx5ctl_reply -d -- "$cur"
+    elif [[ $verb == diff ]]; then
+        compopt -o filenames 2>/dev/null
+        _rx5ctl_reply -f -- "$cur"
+        [[ device: == "$cur"* ]] && COMPREPLY+=(device:)
     fi
 }
 

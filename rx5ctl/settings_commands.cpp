@@ -386,7 +386,7 @@ const Verb kGetVerb{
     "--history         keep the login in the login history (history.log)\n"
     "--json            one JSON array of {\"key\", \"label\", \"value\"} objects\n"
     "--show-secrets    list the passwords and the WEP key as they are, not as ********\n",
-    kHttpOptionsText,
+    {kHostOptionText, kLoginOptionsText},
     [](const std::vector<std::string>& arguments) { return settingsRunner(parseGet(arguments)); },
 };
 
@@ -411,7 +411,7 @@ const Verb kPutVerb{
     "                  is read, then sent its own settings with the same changes; a summary\n"
     "                  follows in the file's order\n"
     "--jobs N          with --hosts, how many hosts are served at once (1-64, default 8)\n",
-    kHttpOptionsText,
+    {kHostOptionText, kLoginOptionsText},
     [](const std::vector<std::string>& arguments) { return settingsRunner(parsePut(arguments)); },
 };
 
@@ -423,7 +423,7 @@ const Verb kRestartVerb{
     "Restarts the device's communication function, as the editor's \"RX-5 Restart\" does; the\n"
     "device is away for about a minute.\n"
     "\n",
-    kHttpOptionsText,
+    {kHostOptionText, kLoginOptionsText},
     [](const std::vector<std::string>& arguments) {
         return settingsRunner(parseRestart(arguments));
     },

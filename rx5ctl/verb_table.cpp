@@ -4,6 +4,7 @@
 #include <array>
 
 #include "rx5ctl/backup_verb.h"
+#include "rx5ctl/diff_verb.h"
 #include "rx5ctl/discovery_verbs.h"
 #include "rx5ctl/settings_commands.h"
 #include "rx5ctl/xml_update_command.h"
@@ -18,9 +19,9 @@ constexpr std::string_view kSeeHelp = "See 'rx5ctl --help'.\n";
 constexpr std::string_view kUsagePrefix = "usage: ";
 constexpr std::string_view kUsageIndent = "       ";
 
-constexpr std::array<const Verb*, 8> kVerbs = {
-    &kSearchVerb, &kSetIpVerb, &kInterfacesVerb, &kXmlUpdateVerb,
-    &kGetVerb,    &kPutVerb,   &kRestartVerb,    &kBackupVerb,
+constexpr std::array kVerbs = {
+    &kSearchVerb, &kSetIpVerb,   &kInterfacesVerb, &kXmlUpdateVerb, &kGetVerb,
+    &kPutVerb,    &kRestartVerb, &kBackupVerb,     &kDiffVerb,
 };
 
 // The lines of a usage text, the first after `first`, the others indented under it.
@@ -57,7 +58,7 @@ void printHelp(std::ostream& out) {
 
 void printVerbHelp(const Verb& verb, std::ostream& out) {
     printUsage(verb.usage, kUsagePrefix, out);
-    out << '\n' << verb.details << verb.sharedOptions;
+    out << '\n' << verb.details << verb.sharedOptions[0] << verb.sharedOptions[1];
 }
 
 bool asksForHelp(const std::vector<std::string>& arguments) {

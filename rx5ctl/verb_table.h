@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -29,9 +30,10 @@ struct Verb {
     std::string_view name;
     // The synopsis: lines "rx5ctl NAME ...", continuation lines indented, each ending in "\n".
     std::string_view usage;
-    std::string_view summary;        // one line for rx5ctl --help
-    std::string_view details;        // what `rx5ctl NAME --help` adds: what it does, its options
-    std::string_view sharedOptions;  // and after them the options it shares with other verbs
+    std::string_view summary;  // one line for rx5ctl --help
+    std::string_view details;  // what `rx5ctl NAME --help` adds: what it does, its options
+    // And after them the options it shares with other verbs.
+    std::array<std::string_view, 2> sharedOptions;
     // Reads the arguments (the verb first); the command, or why the arguments cannot be used.
     Parsed<Runner> (*parse)(const std::vector<std::string>& arguments);
 };

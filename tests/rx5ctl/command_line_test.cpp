@@ -177,7 +177,8 @@ TEST(VerbTable, EachVerbHasItsOwnHelpAndUsage) {
         EXPECT_EQ(help.exitStatus, 0);
         EXPECT_EQ(help.err, "");
         EXPECT_EQ(help.out, usageOf(*verb) + "\n" + std::string(verb->details) +
-                                std::string(verb->sharedOptions));
+                                std::string(verb->sharedOptions[0]) +
+                                std::string(verb->sharedOptions[1]));
         EXPECT_EQ(run({"help", name}).out, help.out);
         // --help wins wherever it stands, even after options that cannot be used.
         EXPECT_EQ(run({name, "--no-such-option", "-h"}).out, help.out);

@@ -349,5 +349,87 @@ TEST_F(FleetProgram, BackupCommitsWhatChangedInOneCommitAndNothingElse) {
     EXPECT_EQ(requests(0, "GET"), 6);
 }
 
+TEST_F(FleetProgram, DiffComparesSetsFoldersAndDevices) {
+    startDevices(3);
+    const auto before = folder("before");
+    const auto after = folder("after");
+    ASSERT_EQ(run({"backup", "--hosts", hostList(host(0) + "\n" + host(1) + "\n"), before.string()})
+                  .exitStatus,
+              0);
+    setParameter(1, "wlan_group_id", "Hall B");
+    setParameter(1, "wlan_wep_key", "k3y42");
+    ASSERT_EQ(run({"backup", "--hosts", hostList(host(1) + "\n" + host(2) + "\n"), after.string()})
+                  .exitStatus,
+              0);
+    const std::string second = "127.0.93.2.txt";
+
+    // A device and its own backup: equal, nothing printed.
+    const auto same = run({"diff", "device:" + host(0), (before / "127.0.93.1.txt").string()});
+    EXPECT_EQ(same.exitStatus, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    const auto changed = run({"diff", (before / second).string(), "device:" + host(1)});
+    EXPECT_EQ(changed.exitStatus, 1) << changed.err;
+    EXPECT_EQ(changed.out,
+              "wlan_group_id: (empty) -> Hall B\n"
+              "wlan_wep_key: changed (values hidden)\n");
+    EXPECT_EQ(changed.out.find("k3y42"), std::string::npos);
+    const auto shown =
+        run({"diff", (before / second).string(), (after / second).string(), "--show-secrets"});
+    EXPECT_EQ(shown.exitStatus, 1);
+    EXPECT_EQ(shown.out,
+              "wlan_group_id: (empty) -> Hall B\n"
+              "wlan_wep_key: (empty) -> k3y42\n");
+
+    const auto folders = run({"diff", before.string(), after.string()});
+    EXPECT_EQ(folders.exitStatus, 1) << folders.err;
+    EXPECT_EQ(folders.out,
+              "127.0.93.1: only in A\n"
+              "127.0.93.2:\n"
+              "  wlan_group_id: (empty) -> Hall B\n"
+              "  wlan_wep_key: changed (values hidden)\n"
+              "127.0.93.3: only in B\n");
+    const auto json = run({"diff", before.string(), after.string(), "--json"});
+    EXPECT_EQ(json.exitStatus, 1);
+    EXPECT_EQ(json.out,
+              "{\"equal\": false, \"hosts\": [\n"
+              "  {\"host\": \"127.0.93.1\", \"change\": \"only-in-a\", \"keys\": [], "
+              "\"other_lines_differ\": false},\n"
+              "  {\"host\": \"127.0.93.2\", \"change\": \"differ\", \"keys\": [{\"key\": "
+              "\"wlan_group_id\", \"change\": \"changed\", \"a\": \"\", \"b\": \"Hall B\"}, "
+              "{\"key\": \"wlan_wep_key\", \"change\": \"changed\", \"a\": \"\", \"b\": "
+              "\"********\"}], \"other_lines_differ\": false},\n"
+              "  {\"host\": \"127.0.93.3\", \"change\": \"only-in-b\", \"keys\": [], "
+              "\"other_lines_differ\": false}\n"
+              "]}\n");
+    const auto equalFolders = run({"diff", "--json", before.string(), before.string()});
+    EXPECT_EQ(equalFolders.exitStatus, 0);
+    EXPECT_TRUE(equalFolders.out.starts_with("{\"equal\": true, \"hosts\": [")) << equalFolders.out;
+
+    // A line of no key, and a key only one side has.
+    writeFile(folder("edited.txt"), readFile(before / second) + "note=kept by hand\r\n");
+    const auto other = run({"diff", (before / second).string(), folder("edited.txt").string()});
+    EXPECT_EQ(other.exitStatus, 1);
+    EXPECT_EQ(other.out, "other lines differ\n");
+
+    // What cannot be read or compared: status 2.
+    const std::pair<std::vector<std::string>, std::string> cannot[] = {
+        {{"diff", folder("none.txt").string(), (before / second).string()},
+         "rx5ctl: cannot read '" + folder("none.txt").string() + "'\n"},
+        {{"diff", before.string(), (before / second).string()},
+         "rx5ctl: a backup folder compares with another backup folder only\n"},
+        {{"diff", "device:127.0.93.200", (before / second).string()},
+         "Network Details : Communication Error(Connection Error)\n"},
+    };
+    for (const auto& [arguments, err] : cannot) {
+        const auto result = run(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << arguments[1];
+        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(run({"diff", (before / second).string()}).exitStatus, 2);
+    EXPECT_EQ(run({"diff", "device:rx5.example", (before / second).string()}).exitStatus, 2);
+}
+
 }  // namespace
 }  // namespace rx5::test
