@@ -70,17 +70,6 @@ private:
     const StatusLine& m_status;
 };
 
-ConnectionFields connectionFieldsOf(const DeviceLogin& device) {
-    ConnectionFields fields;
-    fields.domain = device.domain;
-    fields.domainText = device.domain ? device.host : std::string();
-    fields.addressText = device.domain ? std::string("0.0.0.0") : device.host;
-    fields.loginId = device.loginId;
-    fields.password = device.password;
-    fields.port = device.port;
-    return fields;
-}
-
 detailed::DetailedServices servicesOf(const DeviceLogin& device, const ExchangeSetup& setup) {
     detailed::DetailedServices services;
     services.dataFolder = setup.dataFolder;
@@ -104,6 +93,17 @@ std::int32_t runToEnd(EditorController& editor) {
 }
 
 }  // namespace
+
+ConnectionFields connectionFieldsOf(const DeviceLogin& device) {
+    ConnectionFields fields;
+    fields.domain = device.domain;
+    fields.domainText = device.domain ? device.host : std::string();
+    fields.addressText = device.domain ? std::string("0.0.0.0") : device.host;
+    fields.loginId = device.loginId;
+    fields.password = device.password;
+    fields.port = device.port;
+    return fields;
+}
 
 std::optional<std::vector<SettingsRow>> readSettings(const DeviceLogin& device,
                                                      const ExchangeSetup& setup) {

@@ -41,6 +41,9 @@ struct ExchangeSetup {
     std::shared_ptr<Prompter> prompter;
 };
 
+// The page's connection fields for the device.
+detailed::ConnectionFields connectionFieldsOf(const DeviceLogin& device);
+
 // "Get Settings": whether the device is still busy, its parameter file, the login check; the
 // parameter text is kept as Setting.txt in the data folder. The rows of the list, or nothing
 // when the read failed (said through the prompter).

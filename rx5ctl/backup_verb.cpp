@@ -109,12 +109,7 @@ void printJson(const std::vector<HostRow>& rows, const std::vector<HostBackup>& 
 
 Parsed<BackupCommand> parseBackup(const std::vector<std::string>& arguments) {
     BackupCommand command;
-    auto handlers = recipientHandlers(command.recipient);
-    handlers["--hosts"] = [&command](const std::string& value) -> std::optional<std::string> {
-        command.hostsFile = value;
-        return std::nullopt;
-    };
-    handlers["--jobs"] = jobsHandler(command.jobs);
+    const auto handlers = hostListHandlers(command.recipient, command.hostsFile, command.jobs);
     const auto folder = [&command](const std::string& word) -> std::optional<std::string> {
         if (!command.folder.empty()) {
             return "backup takes one DIR, not also '" + word + "'";
@@ -153,16 +148,12 @@ int runBackup(const BackupCommand& command, const Console& console) {
         console.err << "rx5ctl: " << *problem << '\n';
         return kExitFailure;
     }
-    std::vector<HostRow> rows;
-    if (command.hostsFile) {
-        auto read = readHostFile(*command.hostsFile, command.recipient.domain, console.err);
-        if (const int* status = std::get_if<int>(&read)) {
-            return *status;
-        }
-        rows = std::get<std::vector<HostRow>>(std::move(read));
-    } else {
-        rows = singleHost(command.recipient.host);
+    auto read =
+        hostRows(command.hostsFile, command.recipient.host, command.recipient.domain, console.err);
+    if (const int* status = std::get_if<int>(&read)) {
+        return *status;
     }
+    const auto& rows = std::get<std::vector<HostRow>>(read);
 
     const auto scratchParent = fleet::scratchParent();
     std::vector<HostBackup> backups(rows.size());

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/address_text.h"
+#include "fleet/host_names.h"
 
 namespace rx5::ctl {
 namespace {
@@ -40,13 +41,6 @@ bool isHostName(std::string_view text) {
                return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ||
                       c == '_';
            });
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 }  // namespace
@@ -123,10 +117,9 @@ std::vector<HostRow> parseHostList(std::string_view fileText, bool domain) {
             row.problem = "not a host name: '" + line.text + "'";
         } else {
             // A host listed twice would be sent to twice, and its results would name one host
-            // twice; host names are compared as DNS does, without regard to case.
-            const std::string key = lowerCase(line.text);
+            // twice.
             const auto earlier = std::find_if(rows.begin(), rows.end(), [&](const HostRow& other) {
-                return other.problem.empty() && lowerCase(other.host) == key;
+                return other.problem.empty() && fleet::sameHost(other.host, line.text);
             });
             if (earlier != rows.end()) {
                 row.problem =

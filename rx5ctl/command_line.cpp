@@ -53,6 +53,20 @@ std::optional<UsageError> parseOptions(const std::vector<std::string>& arguments
     return std::nullopt;
 }
 
+ValueHandler storeIn(std::string& target) {
+    return [&target](const std::string& value) -> std::optional<std::string> {
+        target = value;
+        return std::nullopt;
+    };
+}
+
+ValueHandler storeIn(std::optional<std::string>& target) {
+    return [&target](const std::string& value) -> std::optional<std::string> {
+        target = value;
+        return std::nullopt;
+    };
+}
+
 ValueHandler refusedPassword() {
     return [](const std::string&) -> std::optional<std::string> {
         return "the password is never taken from the command line: use --password-file FILE, "
@@ -70,16 +84,8 @@ std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options,
              options.port = value;
              return std::nullopt;
          }},
-        {"--login-id",
-         [&options](const std::string& value) -> std::optional<std::string> {
-             options.loginId = value;
-             return std::nullopt;
-         }},
-        {"--password-file",
-         [&options](const std::string& value) -> std::optional<std::string> {
-             options.passwordFile = value;
-             return std::nullopt;
-         }},
+        {"--login-id", storeIn(options.loginId)},
+        {"--password-file", storeIn(options.passwordFile)},
         {"--password", refusedPassword()},
         {"--comm-time",
          [&options](const std::string& value) -> std::optional<std::string> {
@@ -93,11 +99,17 @@ std::map<std::string, ValueHandler> recipientHandlers(RecipientOptions& options,
          }},
     };
     if (withHost) {
-        handlers["--host"] = [&options](const std::string& value) -> std::optional<std::string> {
-            options.host = value;
-            return std::nullopt;
-        };
+        handlers["--host"] = storeIn(options.host);
     }
+    return handlers;
+}
+
+std::map<std::string, ValueHandler> hostListHandlers(RecipientOptions& options,
+                                                     std::optional<std::string>& hostsFile,
+                                                     int& jobs) {
+    auto handlers = recipientHandlers(options);
+    handlers["--hosts"] = storeIn(hostsFile);
+    handlers["--jobs"] = jobsHandler(jobs);
     return handlers;
 }
 

@@ -43,6 +43,10 @@ std::optional<UsageError> parseOptions(const std::vector<std::string>& arguments
                                        const std::map<std::string, bool*>& flags,
                                        const ValueHandler& operand = {});
 
+// Stores the value as it is given.
+ValueHandler storeIn(std::string& target);
+ValueHandler storeIn(std::optional<std::string>& target);
+
 // --password is refused by every verb: a command line can be read by other users.
 ValueHandler refusedPassword();
 
@@ -79,6 +83,12 @@ fleet::DeviceLogin deviceLogin(const RecipientOptions& options, const std::strin
 // The host a verb needs: given, and a dotted IPv4 address unless --domain says otherwise.
 std::optional<UsageError> checkRecipientHost(const std::string& verb,
                                              const RecipientOptions& options);
+// The options of the verbs that serve one host or the hosts of a list: the recipient's
+// (above), --hosts FILE and --jobs N.
+std::map<std::string, ValueHandler> hostListHandlers(RecipientOptions& options,
+                                                     std::optional<std::string>& hostsFile,
+                                                     int& jobs);
+
 // For the verbs that take --host H or --hosts FILE: exactly one of them, and a usable host.
 std::optional<UsageError> checkHostOrHosts(const std::string& verb, const RecipientOptions& options,
                                            const std::optional<std::string>& hostsFile);

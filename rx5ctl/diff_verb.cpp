@@ -12,6 +12,7 @@
 #include "fleet/scratch_folder.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
+#include "rx5ctl/text_table.h"
 #include "settings_utility/detailed_settings/settings_files.h"
 
 namespace rx5::ctl {
@@ -57,10 +58,6 @@ std::optional<Side> readSide(const std::string& operand, const DiffCommand& comm
     return fleet::parameterSetOf(*text);
 }
 
-std::string shown(const std::string& value) {
-    return value.empty() ? "(empty)" : value;
-}
-
 void printSet(const SetDifference& difference, bool showSecrets, const std::string& indent,
               std::ostream& out) {
     for (const KeyDifference& key : difference.keys) {
@@ -68,13 +65,14 @@ void printSet(const SetDifference& difference, bool showSecrets, const std::stri
         out << indent << key.key << ": ";
         switch (key.kind) {
             case KeyDifference::Kind::Changed:
-                out << (hidden ? "changed (values hidden)" : shown(key.a) + " -> " + shown(key.b));
+                out << (hidden ? "changed (values hidden)"
+                               : shownValue(key.a) + " -> " + shownValue(key.b));
                 break;
             case KeyDifference::Kind::OnlyInA:
-                out << "only in A" << (hidden ? " (value hidden)" : ": " + shown(key.a));
+                out << "only in A" << (hidden ? " (value hidden)" : ": " + shownValue(key.a));
                 break;
             case KeyDifference::Kind::OnlyInB:
-                out << "only in B" << (hidden ? " (value hidden)" : ": " + shown(key.b));
+                out << "only in B" << (hidden ? " (value hidden)" : ": " + shownValue(key.b));
                 break;
         }
         out << '\n';

@@ -424,20 +424,10 @@ Parsed<SetIpCommand> parseSetIp(const std::vector<std::string>& arguments) {
         command.mac = formatMac(*mac);
         return std::nullopt;
     };
-    handlers["--login-id"] = [&command](const std::string& value) -> std::optional<std::string> {
-        command.loginId = value;
-        return std::nullopt;
-    };
-    handlers["--password-file"] =
-        [&command](const std::string& value) -> std::optional<std::string> {
-        command.passwordFile = value;
-        return std::nullopt;
-    };
+    handlers["--login-id"] = storeIn(command.loginId);
+    handlers["--password-file"] = storeIn(command.passwordFile);
     handlers["--password"] = refusedPassword();
-    handlers["--plan"] = [&command](const std::string& value) -> std::optional<std::string> {
-        command.planFile = value;
-        return std::nullopt;
-    };
+    handlers["--plan"] = storeIn(command.planFile);
     if (auto problem = parseOptions(arguments, handlers, {{"--verify", &command.verify}})) {
         return *problem;
     }

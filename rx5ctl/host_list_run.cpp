@@ -66,23 +66,23 @@ private:
 
 }  // namespace
 
-std::variant<std::vector<HostRow>, int> readHostFile(const std::string& path, bool domain,
-                                                     std::ostream& err) {
-    const auto list = readWholeFile(path);
+std::variant<std::vector<HostRow>, int> hostRows(const std::optional<std::string>& hostsFile,
+                                                 const std::string& host, bool domain,
+                                                 std::ostream& err) {
+    if (!hostsFile) {
+        return std::vector<HostRow>{HostRow{0, host, {}}};
+    }
+    const auto list = readWholeFile(*hostsFile);
     if (!list) {
-        err << "rx5ctl: cannot read the host list '" << path << "'\n";
+        err << "rx5ctl: cannot read the host list '" << *hostsFile << "'\n";
         return kExitUsage;
     }
     auto rows = parseHostList(*list, domain);
     if (rows.empty()) {
-        err << "rx5ctl: the host list '" << path << "' has no hosts\n";
+        err << "rx5ctl: the host list '" << *hostsFile << "' has no hosts\n";
         return kExitFailure;
     }
     return rows;
-}
-
-std::vector<HostRow> singleHost(const std::string& host) {
-    return {HostRow{0, host, {}}};
 }
 
 HostListOutcome runHostList(const std::vector<HostRow>& rows, int jobs, const HostListTasks& tasks,

@@ -17,13 +17,12 @@ namespace rx5::ctl {
 // The status of a run that Ctrl+C ended: 128 + SIGINT, as a shell gives it.
 inline constexpr int kExitInterrupted = 130;
 
-// The rows of a host list, or the exit status after the problem was reported on `err`: 2 when
-// the file cannot be read, 1 when it names no host.
-std::variant<std::vector<HostRow>, int> readHostFile(const std::string& path, bool domain,
-                                                     std::ostream& err);
-
-// The rows of one --host, as a host list of one line.
-std::vector<HostRow> singleHost(const std::string& host);
+// The rows of the host list `hostsFile`, or without one a row for `host` alone; or the exit
+// status after the problem was reported on `err`: 2 when the file cannot be read, 1 when it
+// names no host.
+std::variant<std::vector<HostRow>, int> hostRows(const std::optional<std::string>& hostsFile,
+                                                 const std::string& host, bool domain,
+                                                 std::ostream& err);
 
 struct HostListTasks {
     // Serves a good row on one of the pool's threads.

@@ -215,7 +215,7 @@ int runPutHosts(const PutCommand& command, const std::string& password,
     if (!edits) {
         return kExitUsage;
     }
-    auto read = readHostFile(*command.hostsFile, command.recipient.domain, err);
+    auto read = hostRows(command.hostsFile, {}, command.recipient.domain, err);
     if (const int* status = std::get_if<int>(&read)) {
         return *status;
     }
@@ -298,14 +298,9 @@ Parsed<GetCommand> parseGet(const std::vector<std::string>& arguments) {
 Parsed<PutCommand> parsePut(const std::vector<std::string>& arguments) {
     PutCommand command;
     bool noRestart = false;
-    auto handlers = recipientHandlers(command.recipient);
+    auto handlers = hostListHandlers(command.recipient, command.hostsFile, command.jobs);
     handlers["--set"] = editHandler(command.edits, "--set", false);
     handlers["--set-file"] = editHandler(command.edits, "--set-file", true);
-    handlers["--hosts"] = [&command](const std::string& value) -> std::optional<std::string> {
-        command.hostsFile = value;
-        return std::nullopt;
-    };
-    handlers["--jobs"] = jobsHandler(command.jobs);
     if (auto problem = parseOptions(arguments, handlers,
                                     {{"--domain", &command.recipient.domain},
                                      {"--yes", &command.yes},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rx5ctl/apply_verb.h"
 #include "rx5ctl/backup_verb.h"
 #include "rx5ctl/diff_verb.h"
 #include "rx5ctl/discovery_verbs.h"
@@ -21,7 +22,7 @@ constexpr std::string_view kUsageIndent = "       ";
 
 constexpr std::array kVerbs = {
     &kSearchVerb, &kSetIpVerb,   &kInterfacesVerb, &kXmlUpdateVerb, &kGetVerb,
-    &kPutVerb,    &kRestartVerb, &kBackupVerb,     &kDiffVerb,
+    &kPutVerb,    &kRestartVerb, &kBackupVerb,     &kDiffVerb,      &kApplyVerb,
 };
 
 // The lines of a usage text, the first after `first`, the others indented under it.

@@ -50,16 +50,8 @@ Parsed<XmlUpdateCommand> parseXmlUpdate(const std::vector<std::string>& argument
              hostSeen = true;
              return std::nullopt;
          }},
-        {"--login-id",
-         [&](const std::string& value) -> std::optional<std::string> {
-             command.loginId = value;
-             return std::nullopt;
-         }},
-        {"--password-file",
-         [&](const std::string& value) -> std::optional<std::string> {
-             command.passwordFile = value;
-             return std::nullopt;
-         }},
+        {"--login-id", storeIn(command.loginId)},
+        {"--password-file", storeIn(command.passwordFile)},
         {"--password", refusedPassword()},
         {"--http-port", port("--http-port", command.httpPort)},
         {"--ftp-port", port("--ftp-port", command.ftpPort)},

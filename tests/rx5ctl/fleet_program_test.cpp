@@ -431,5 +431,144 @@ TEST_F(FleetProgram, DiffComparesSetsFoldersAndDevices) {
     EXPECT_EQ(run({"diff", "device:rx5.example", (before / second).string()}).exitStatus, 2);
 }
 
+// Waits (bounded) until a restarted device answers its parameter file again.
+bool waitUntilBack(devsim::Rx5Device& device) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (!device.away()) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+TEST_F(FleetProgram, ApplySendsOnlyWhatDiffersAndASecondApplySendsNothing) {
+    startDevices(3);
+    writeFile(folder("template.txt"),
+              "# every hall\n"
+              "wlan_group_id=Hall {site}\n"
+              "time_diff=-05:00\n"
+              "gateway_addr=10.0.0.1\n");
+    writeFile(folder("vars.csv"),
+              "host,site\n"
+              "127.0.93.1,A\n"
+              "127.0.93.2,\"B, east\"\n"
+              "127.0.93.3,C\n");
+    setParameter(2, "wlan_group_id", "Hall C");
+    setParameter(2, "time_diff", "-05:00");
+    setParameter(2, "gateway_addr", "10.0.0.1");
+    const std::vector<std::string> apply{"apply",
+                                         "--hosts",
+                                         hostList(host(0) + "\n" + host(1) + "\n" + host(2) + "\n"),
+                                         "--template",
+                                         folder("template.txt").string(),
+                                         "--vars",
+                                         folder("vars.csv").string()};
+    const auto posts = [&] {
+        return requests(0, "POST") + requests(1, "POST") + requests(2, "POST");
+    };
+
+    // --check: the drift, and nothing sent.
+    auto check = apply;
+    check.push_back("--check");
+    const auto drift = run(check);
+    EXPECT_EQ(drift.exitStatus, 3) << drift.err;
+    EXPECT_EQ(drift.out,
+              "Line  Host        Status        Changes\n"
+              "1     127.0.93.1  would-change  wlan_group_id: (empty) -> Hall A; time_diff: +09:00 "
+              "-> -05:00; gateway_addr: (empty) -> 10.0.0.1\n"
+              "2     127.0.93.2  would-change  wlan_group_id: (empty) -> Hall B, east; time_diff: "
+              "+09:00 -> -05:00; gateway_addr: (empty) -> 10.0.0.1\n"
+              "3     127.0.93.3  unchanged\n"
+              "1 unchanged, 2 would-change.\n");
+    EXPECT_EQ(posts(), 0);
+
+    auto restart = apply;
+    restart.push_back("--restart");
+    const auto first = run(restart);
+    EXPECT_EQ(first.exitStatus, 0) << first.err;
+    EXPECT_TRUE(first.out.ends_with("1 unchanged, 2 changed.\n")) << first.out;
+    EXPECT_EQ(requests(0, "POST"), 2);  // the settings and the restart
+    EXPECT_EQ(requests(1, "POST"), 2);
+    EXPECT_EQ(requests(2, "POST"), 0);
+    for (std::size_t device = 0; device < 2; ++device) {
+        ASSERT_TRUE(waitUntilBack(m_devices->device(device)));
+    }
+    const auto state = m_devices->device(1).state().parameters;
+    EXPECT_EQ(devsim::parameterValue(state, "wlan_group_id"), "Hall B, east");
+    EXPECT_EQ(devsim::parameterValue(state, "time_diff"), "-05:00");
+
+    // Once the devices are back with the values, a second apply sends nothing.
+    const auto second = run(restart);
+    EXPECT_EQ(second.exitStatus, 0) << second.err;
+    EXPECT_TRUE(second.out.ends_with("3 unchanged.\n")) << second.out;
+    EXPECT_EQ(posts(), 4);
+    EXPECT_EQ(run(check).exitStatus, 0);
+}
+
+TEST_F(FleetProgram, ApplyListsChangesAsJsonWithSecretsMasked) {
+    startDevices(2);
+    writeFile(folder("template.txt"), "wlan_enable=on\nwlan_wep_key=k3y42\n");
+    const auto result = run({"apply", "--hosts", hostList(host(0) + "\n127.0.93.200\n"),
+                             "--template", folder("template.txt").string(), "--json"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out,
+              "[\n"
+              "  {\"host\": \"127.0.93.1\", \"status\": \"changed\", \"changes\": [{\"key\": "
+              "\"wlan_enable\", \"old\": \"off\", \"new\": \"on\"}, {\"key\": \"wlan_wep_key\", "
+              "\"old\": \"\", \"new\": \"********\"}], \"message\": \"Transfer Complete\"},\n"
+              "  {\"host\": \"127.0.93.200\", \"status\": \"failed\", \"changes\": [], "
+              "\"message\": \"Network Details : Communication Error(Connection Error)\"}\n"
+              "]\n");
+    EXPECT_EQ(result.out.find("k3y42"), std::string::npos);
+    EXPECT_EQ(result.err,
+              "127.0.93.200:\nNetwork Details : Communication Error(Connection Error)\n");
+    EXPECT_EQ(requests(0, "POST"), 1);
+}
+
+TEST_F(FleetProgram, ApplyRefusesTemplatesAndVarsItCannotUseBeforeSendingAnything) {
+    startDevices(2);
+    const auto hosts = hostList(host(0) + "\n" + host(1) + "\n");
+    struct Case {
+        const char* name;
+        std::string templateText;
+        std::string varsText;  // empty: no --vars
+        std::string err;
+    };
+    const Case cases[] = {
+        {"unknown key", "time_diff=+09:00\nessid=x\n", "",
+         "template.txt line 2: unknown key 'essid'\n"},
+        {"unmatched brace", "\nwlan_group_id=Hall {site\n", "",
+         "template.txt line 2: a '{' without its '}' (write {{ for the brace itself)\n"},
+        {"placeholder without vars", "wlan_group_id=Hall {site}\n", "",
+         "template.txt line 1: {site} needs a row of --vars FILE\n"},
+        {"missing column", "time_diff=+09:00\nwlan_group_id=Hall {site}\n",
+         "host,room\n127.0.93.1,A\n127.0.93.2,B\n",
+         "template.txt line 2: the vars file has no column site\n"},
+        {"missing row", "wlan_group_id=Hall {site}\n", "host,site\n127.0.93.1,A\n",
+         "vars.csv has no row for the host 127.0.93.2 (" + hosts + " line 2)\n"},
+        {"vars line", "wlan_group_id=Hall {site}\n", "host,site\n127.0.93.1,A\n127.0.93.2\n",
+         "vars.csv line 3: 1 cells, but the heading has 2 columns\n"},
+        {"value the field refuses", "time_diff=+05:30\n", "",
+         "template.txt (host 127.0.93.1): time_diff takes one of -12:00, -11:00, ... 00:00, "
+         "+01:00, ... +12:00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(folder("template.txt"), c.templateText);
+        std::vector<std::string> arguments{"apply", "--hosts", hosts, "--template",
+                                           folder("template.txt").string()};
+        if (!c.varsText.empty()) {
+            writeFile(folder("vars.csv"), c.varsText);
+            arguments.insert(arguments.end(), {"--vars", folder("vars.csv").string()});
+        }
+        const auto result = run(arguments);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "rx5ctl: " + m_folder.path().string() + "/" + c.err);
+    }
+    EXPECT_EQ(requests(0) + requests(1), 0);
+}
+
 }  // namespace
 }  // namespace rx5::test
