@@ -1,5 +1,8 @@
 #include "fleet/intended_state.h"
 
+#include <algorithm>
+#include <array>
+
 #include "settings_utility/detailed_settings/field_edits.h"
 #include "settings_utility/detailed_settings/field_text.h"
 
@@ -27,6 +30,16 @@ std::optional<ParamValues> sentValues(const EditorFields& fields, const ParamVal
 }
 
 }  // namespace
+
+TemplateKeys parameterKeys() {
+    static const auto keys = [] {
+        std::array<std::string_view, detailed::kParamCount> names;
+        std::transform(detailed::kParamItems.begin(), detailed::kParamItems.end(), names.begin(),
+                       [](const detailed::ParamItem& item) { return item.key; });
+        return names;
+    }();
+    return keys;
+}
 
 void typeValues(const TemplateValues& values, EditorFields& fields) {
     for (const auto& [key, value] : values) {

@@ -23,6 +23,9 @@ struct ValueChange {
 std::vector<ValueChange> intendedChanges(const detailed::ParamValues& device,
                                          const TemplateValues& wanted, const DeviceLogin& login);
 
+// The device's 26 parameter keys, which a template may name.
+TemplateKeys parameterKeys();
+
 // The template's values typed into the editor's fields.
 void typeValues(const TemplateValues& values, detailed::EditorFields& fields);
 

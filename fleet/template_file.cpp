@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "fleet/host_names.h"
-#include "settings_utility/detailed_settings/parameter_set.h"
 
 namespace rx5::fleet {
 namespace {
@@ -135,7 +134,8 @@ std::variant<std::vector<std::string>, std::string> csvCells(std::string_view li
 
 }  // namespace
 
-std::variant<std::vector<TemplateLine>, FileProblem> parseTemplate(std::string_view text) {
+std::variant<std::vector<TemplateLine>, FileProblem> parseTemplate(std::string_view text,
+                                                                   TemplateKeys keys) {
     std::vector<TemplateLine> lines;
     for (const auto& [number, line] : numberedLines(text)) {
         if (saysNothing(line)) {
@@ -146,8 +146,7 @@ std::variant<std::vector<TemplateLine>, FileProblem> parseTemplate(std::string_v
             return FileProblem{number, "a line is KEY=VALUE"};
         }
         const std::string key(trimmed(line.substr(0, equals)));
-        const auto index = detailed::findParamIndex(key);
-        if (!index || detailed::kParamItems[*index].key != key) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
             return FileProblem{number, "unknown key '" + key + "'"};
         }
         const auto earlier =

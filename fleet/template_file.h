@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,11 +30,16 @@ struct TemplateLine {
     std::vector<ValuePiece> pieces;
 };
 
-// KEY=VALUE lines, one key each at most; a line whose first character that is not blank is
+// The keys a template may name: the device's parameter keys, for apply.
+using TemplateKeys = std::span<const std::string_view>;
+
+// KEY=VALUE lines for keys of `keys`, one line each at most; a line whose first character that is
+// not blank is
 // '#' is a comment, a blank line is left out. The value is everything after the first '='
 // (without the line end). In a value "{column}" is a placeholder and "{{" and "}}" stand for
 // the braces themselves.
-std::variant<std::vector<TemplateLine>, FileProblem> parseTemplate(std::string_view text);
+std::variant<std::vector<TemplateLine>, FileProblem> parseTemplate(std::string_view text,
+                                                                   TemplateKeys keys);
 
 // A CSV file: a heading line naming the columns, one of them "host", then a row per host.
 // Cells are separated by commas, blanks around an unquoted cell are left out, a cell in double

@@ -42,7 +42,7 @@ std::optional<std::vector<TemplateValues>> valuesForHosts(const ApplyCommand& co
         err << "rx5ctl: cannot read the template '" << command.templateFile << "'\n";
         return std::nullopt;
     }
-    auto lines = fleet::parseTemplate(*templateText);
+    auto lines = fleet::parseTemplate(*templateText, fleet::parameterKeys());
     if (const auto* problem = std::get_if<fleet::FileProblem>(&lines)) {
         err << "rx5ctl: " << command.templateFile << " line " << problem->line << ": "
             << problem->text << '\n';

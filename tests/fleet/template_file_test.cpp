@@ -2,6 +2,8 @@
 
 #include "fleet/template_file.h"
 
+#include "fleet/intended_state.h"
+
 #include <gtest/gtest.h>
 
 namespace rx5::fleet {
@@ -14,7 +16,8 @@ TEST(TemplateFile, ReadsKeysValuesAndPlaceholders) {
         "wlan_group_id=Hall {site} #2\r\n"
         " time_diff = -05:00\n"
         "smtp_server_name={{mail}}.{domain}\n"
-        "gateway_addr=\n");
+        "gateway_addr=\n",
+        parameterKeys());
     const auto& lines = std::get<std::vector<TemplateLine>>(parsed);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].line, 3);
@@ -51,7 +54,7 @@ TEST(TemplateFile, NamesEachProblemWithItsLine) {
         {"wlan_group_id={}\n", {1, "'{}' names no column (letters, digits, '_', '-' and '.')"}},
     };
     for (const auto& [text, problem] : cases) {
-        const auto parsed = parseTemplate(text);
+        const auto parsed = parseTemplate(text, parameterKeys());
         const auto* found = std::get_if<FileProblem>(&parsed);
         ASSERT_NE(found, nullptr) << text;
         EXPECT_EQ(found->line, problem.line) << text;
@@ -61,7 +64,7 @@ TEST(TemplateFile, NamesEachProblemWithItsLine) {
 
 TEST(TemplateFile, FillingNamesTheLineOfAMissingColumn) {
     const auto lines = std::get<std::vector<TemplateLine>>(
-        parseTemplate("time_diff=+09:00\nwlan_group_id=Hall {site}\n"));
+        parseTemplate("time_diff=+09:00\nwlan_group_id=Hall {site}\n", parameterKeys()));
     const auto noVars = std::get<FileProblem>(fillTemplate(lines, nullptr, nullptr));
     EXPECT_EQ(noVars.line, 2);
     EXPECT_EQ(noVars.text, "{site} needs a row of --vars FILE");
@@ -72,9 +75,9 @@ TEST(TemplateFile, FillingNamesTheLineOfAMissingColumn) {
     EXPECT_EQ(noColumn.line, 2);
     EXPECT_EQ(noColumn.text, "the vars file has no column site");
     // Without placeholders no vars file is needed.
-    EXPECT_TRUE(std::holds_alternative<TemplateValues>(
-        fillTemplate(std::get<std::vector<TemplateLine>>(parseTemplate("time_diff=+09:00\n")),
-                     nullptr, nullptr)));
+    EXPECT_TRUE(std::holds_alternative<TemplateValues>(fillTemplate(
+        std::get<std::vector<TemplateLine>>(parseTemplate("time_diff=+09:00\n", parameterKeys())),
+        nullptr, nullptr)));
 }
 
 TEST(VarsFile, ReadsCsvWithAHostColumn) {
