@@ -3,7 +3,7 @@
 # Installed as share/bash-completion/completions/rx5ctl, where bash-completion loads it on the
 # first completion of rx5ctl.
 
-_rx5ctl_verbs="search set-ip interfaces xml-update get put restart backup diff apply"
+_rx5ctl_verbs="search set-ip interfaces xml-update get put restart backup diff apply restore"
 
 # The options of a verb, as `rx5ctl VERB --help` lists them.
 _rx5ctl_options() {
@@ -20,6 +20,7 @@ _rx5ctl_options() {
         backup) echo "$http --hosts --jobs --commit --json" ;;
         diff) echo "${http/--host /} --json --show-secrets" ;;
         apply) echo "$http --hosts --jobs --template --vars --check --restart --yes --json" ;;
+        restore) echo "$http --from --restart --yes" ;;
     esac
 }
 
@@ -47,7 +48,7 @@ _rx5ctl() {
         return
     fi
     case $prev in
-        --password-file | --plan | --hosts | --template | --vars)
+        --password-file | --plan | --hosts | --template | --vars | --from)
             compopt -o filenames 2>/dev/null
             _rx5ctl_reply -f -- "$cur"
             return

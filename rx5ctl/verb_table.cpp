@@ -7,6 +7,7 @@
 #include "rx5ctl/backup_verb.h"
 #include "rx5ctl/diff_verb.h"
 #include "rx5ctl/discovery_verbs.h"
+#include "rx5ctl/restore_verb.h"
 #include "rx5ctl/settings_commands.h"
 #include "rx5ctl/xml_update_command.h"
 
@@ -21,8 +22,8 @@ constexpr std::string_view kUsagePrefix = "usage: ";
 constexpr std::string_view kUsageIndent = "       ";
 
 constexpr std::array kVerbs = {
-    &kSearchVerb, &kSetIpVerb,   &kInterfacesVerb, &kXmlUpdateVerb, &kGetVerb,
-    &kPutVerb,    &kRestartVerb, &kBackupVerb,     &kDiffVerb,      &kApplyVerb,
+    &kSearchVerb,  &kSetIpVerb,  &kInterfacesVerb, &kXmlUpdateVerb, &kGetVerb,     &kPutVerb,
+    &kRestartVerb, &kBackupVerb, &kDiffVerb,       &kApplyVerb,     &kRestoreVerb,
 };
 
 // The lines of a usage text, the first after `first`, the others indented under it.

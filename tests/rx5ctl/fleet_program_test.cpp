@@ -570,5 +570,90 @@ TEST_F(FleetProgram, ApplyRefusesTemplatesAndVarsItCannotUseBeforeSendingAnythin
     EXPECT_EQ(requests(0) + requests(1), 0);
 }
 
+TEST_F(FleetProgram, RestoreGivesAReplacementTheFailedDevicesSettings) {
+    startDevices(2);
+    setParameter(0, "wlan_group_id", "Hall A");
+    setParameter(0, "time_diff", "-05:00");
+    setParameter(1, "login_passwd", "factory");  // the replacement comes with its own login
+    writeFile(folder("factory"), "factory\n");
+    const auto backups = folder("backups");
+    ASSERT_EQ(run({"backup", "--host", host(0), backups.string()}).exitStatus, 0);
+
+    // The first device fails: it leaves its address.
+    setParameter(0, "ip_addr_self", "127.0.93.60");
+    m_devices->device(0).restart();
+    ASSERT_TRUE(waitUntilBack(m_devices->device(0)));
+    // The replacement takes the failed device's address.
+    const std::vector<std::string> factory{"--password-file", folder("factory").string()};
+    auto get = std::vector<std::string>{"get", "--host", host(1)};
+    get.insert(get.end(), factory.begin(), factory.end());
+    ASSERT_EQ(run(get).exitStatus, 0);
+    auto moved = std::vector<std::string>{
+        "put", "--host", host(1), "--set", "ip_addr_self=" + host(0), "--restart"};
+    moved.insert(moved.end(), factory.begin(), factory.end());
+    ASSERT_EQ(run(moved).exitStatus, 0);
+    ASSERT_TRUE(waitUntilBack(m_devices->device(1)));
+
+    auto restore = std::vector<std::string>{
+        "restore", "--host", host(0), "--from", (backups / "127.0.93.1.txt").string(), "--restart"};
+    restore.insert(restore.end(), factory.begin(), factory.end());
+    const auto restored = run(restore);
+    ASSERT_EQ(restored.exitStatus, 0) << restored.err;
+    EXPECT_EQ(restored.out, "Transfer Complete\n");
+    EXPECT_EQ(restored.err,
+              "Reception Successful\n"
+              "To activate the settings it is necessary to restart the communication function.\n"
+              "Do you wish to re-start?\n"
+              "It may take the RX-5 about 1 minute to restart.\n");
+    ASSERT_TRUE(waitUntilBack(m_devices->device(1)));
+    // The replacement now holds every setting of the backup, the login included.
+    const auto compared =
+        run({"diff", "device:" + host(0), (backups / "127.0.93.1.txt").string(), "--show-secrets"});
+    EXPECT_EQ(compared.exitStatus, 0) << compared.out << compared.err;
+    EXPECT_EQ(devsim::parameterValue(m_devices->device(1).state().parameters, "login_passwd"),
+              "secret");
+}
+
+TEST_F(FleetProgram, RestoreDecodesASettingsHistoryFileOnce) {
+    startDevices(2);
+    // A send kept in the settings history holds its values encoded.
+    ASSERT_EQ(run({"get", "--host", host(0)}).exitStatus, 0);
+    ASSERT_EQ(run({"put", "--host", host(0), "--set", "wlan_group_id=Main Office", "--set",
+                   "time_diff=+01:00", "--set", "smtp_server_name=mail+1@x.example", "--history"})
+                  .exitStatus,
+              0);
+    const auto history = folder("home") / "SettingH_127_0_93_1.txt";
+    ASSERT_NE(readFile(history).find("wlan_group_id=Main%26nbspOffice\r\n"), std::string::npos);
+
+    const auto restored =
+        run({"restore", "--host", host(1), "--from", history.string(), "--no-such"});
+    EXPECT_EQ(restored.exitStatus, 2);
+    const auto sent = run({"restore", "--host", host(1), "--from", history.string()});
+    ASSERT_EQ(sent.exitStatus, 0) << sent.err;
+    const auto pending = m_devices->device(1).state().pending;
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(devsim::parameterValue(*pending, "wlan_group_id"), "Main Office");
+    EXPECT_EQ(devsim::parameterValue(*pending, "time_diff"), "+01:00");
+    EXPECT_EQ(devsim::parameterValue(*pending, "smtp_server_name"), "mail+1@x.example");
+}
+
+TEST_F(FleetProgram, RestoreRefusesWhatItCannotSend) {
+    startDevices(1);
+    writeFile(folder("notes.txt"), "nothing of a device\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"restore", "--host", host(0), "--from", folder("none.txt").string()},
+         "rx5ctl: cannot read '" + folder("none.txt").string() + "'\n"},
+        {{"restore", "--host", host(0), "--from", folder("notes.txt").string()},
+         "rx5ctl: '" + folder("notes.txt").string() + "' holds no setting of a device\n"},
+    };
+    for (const auto& [arguments, err] : cases) {
+        const auto result = run(arguments);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.err, err);
+    }
+    EXPECT_EQ(run({"restore", "--host", host(0)}).exitStatus, 2);
+    EXPECT_EQ(requests(0), 0);
+}
+
 }  // namespace
 }  // namespace rx5::test
