@@ -165,6 +165,10 @@ std::int32_t sendSettings(const DeviceLogin& device, const ExchangeSetup& setup,
     return runToEnd(editor);
 }
 
+bool sentAsAsked(std::int32_t outcome, bool restart) {
+    return outcome == (restart ? detailed::kExchangeRestartSent : detailed::kExchangeSettingsSent);
+}
+
 std::int32_t restartDevice(const DeviceLogin& device, const ExchangeSetup& setup,
                            const StatusLine& status) {
     detailed::DetailedSession session(servicesOf(device, setup));

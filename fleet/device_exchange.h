@@ -80,6 +80,9 @@ using StatusLine = std::function<void(std::string_view text)>;
 std::int32_t sendSettings(const DeviceLogin& device, const ExchangeSetup& setup,
                           const SendChoice& choice, const StatusLine& status);
 
+// Whether a send ended as asked: sent, and restarted when `restart` says so.
+bool sentAsAsked(std::int32_t outcome, bool restart);
+
 // "RX-5 Restart": the login proof and the restart post; the exchange state that ended it.
 std::int32_t restartDevice(const DeviceLogin& device, const ExchangeSetup& setup,
                            const StatusLine& status);

@@ -129,9 +129,8 @@ void applyToHost(const ApplyCommand& command, const fleet::DeviceLogin& login,
         login, setup,
         {std::nullopt,
          [&values](detailed::EditorFields& fields) { fleet::typeValues(values, fields); }},
-        [&state](std::string_view text) { state.log << text << '\n'; });
-    const bool sent = outcome == (command.restart ? detailed::kExchangeRestartSent
-                                                  : detailed::kExchangeSettingsSent);
+        statusLines(state.log, state.log));
+    const bool sent = fleet::sentAsAsked(outcome, command.restart);
     state.status = sent ? "changed" : "failed";
     state.message = sent ? std::string(detailed::text::kTransferComplete) : prompter->lastText();
 }

@@ -9,7 +9,6 @@
 #include "fleet/scratch_folder.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
-#include "settings_utility/detailed_settings/messages.h"
 #include "settings_utility/detailed_settings/settings_files.h"
 
 namespace rx5::ctl {
@@ -65,14 +64,8 @@ int runRestore(const RestoreCommand& command, const Console& console) {
     }
     const auto values = fleet::restoredValues(detailed::valuesOfRows(*rows), saved);
     const auto outcome =
-        fleet::sendSettings(login, setup, {values, nullptr}, [&console](std::string_view status) {
-            (status == detailed::text::kTransferComplete ? console.out : console.err)
-                << status << std::endl;
-        });
-    return outcome == (command.restart ? detailed::kExchangeRestartSent
-                                       : detailed::kExchangeSettingsSent)
-               ? kExitSuccess
-               : kExitFailure;
+        fleet::sendSettings(login, setup, {values, nullptr}, statusLines(console.out, console.err));
+    return fleet::sentAsAsked(outcome, command.restart) ? kExitSuccess : kExitFailure;
 }
 
 const Verb kRestoreVerb{

@@ -59,14 +59,6 @@ fleet::ExchangeSetup setupOf(const SettingsEnvironment& environment,
     return {environment.http, folder, history, std::move(prompter)};
 }
 
-// The editor's status line as rx5ctl prints it: "Transfer Complete" on `out`, a failure on
-// `err`.
-fleet::StatusLine statusTo(std::ostream& out, std::ostream& err) {
-    return [&out, &err](std::string_view text) {
-        (text == detailed::text::kTransferComplete ? out : err) << text << std::endl;
-    };
-}
-
 void printRows(const std::vector<SettingsRow>& rows, const GetCommand& command, std::ostream& out) {
     const auto listed = [&command](const SettingsRow& row) {
         return fleet::listedValue(row.key, detailed::displayText(row.value), command.showSecrets);
@@ -142,12 +134,6 @@ std::shared_ptr<StreamPrompter> putPrompter(const PutCommand& command, std::ostr
                              terminal});
 }
 
-// Sent, and restarted when the command asks for it.
-bool putDone(const PutCommand& command, std::int32_t outcome) {
-    return outcome ==
-           (command.restart ? detailed::kExchangeRestartSent : detailed::kExchangeSettingsSent);
-}
-
 int runPut(const PutCommand& command, const std::string& password,
            const SettingsEnvironment& environment, std::ostream& out, std::ostream& err) {
     // The edits are checked against the fields before anything else: a bad one is a usage error.
@@ -159,8 +145,8 @@ int runPut(const PutCommand& command, const std::string& password,
         fleet::sendSettings(deviceLogin(command.recipient, password),
                             setupOf(environment, environment.dataFolder, command.history,
                                     putPrompter(command, err, environment.terminal)),
-                            editedSettings(*edits), statusTo(out, err));
-    if (putDone(command, outcome)) {
+                            editedSettings(*edits), statusLines(out, err));
+    if (fleet::sentAsAsked(outcome, command.restart)) {
         return kExitSuccess;
     }
     // The window's message alone does not tell a command-line user how to get the file.
@@ -196,8 +182,9 @@ void putToHost(const PutCommand& command, const RecipientOptions& recipient,
         result.result = "read failed: " + prompter->lastText();
         return;
     }
-    if (!putDone(command, fleet::sendSettings(login, setup, editedSettings(edits),
-                                              statusTo(result.log, result.log)))) {
+    const auto outcome = fleet::sendSettings(login, setup, editedSettings(edits),
+                                             statusLines(result.log, result.log));
+    if (!fleet::sentAsAsked(outcome, command.restart)) {
         result.result = "send failed: " + prompter->lastText();
         return;
     }
@@ -269,7 +256,7 @@ int runRestart(const RestartCommand& command, const std::string& password,
     const auto outcome = fleet::restartDevice(
         deviceLogin(command.recipient, password),
         setupOf(environment, environment.dataFolder, false, std::make_shared<StreamPrompter>(err)),
-        statusTo(out, err));
+        statusLines(out, err));
     return outcome == detailed::kExchangeRestartSent ? kExitSuccess : kExitFailure;
 }
 

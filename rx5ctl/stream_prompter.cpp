@@ -1,5 +1,7 @@
 #include "rx5ctl/stream_prompter.h"
 
+#include "settings_utility/detailed_settings/messages.h"
+
 namespace rx5::ctl {
 
 PromptAnswer StreamPrompter::show(const std::string& text, PromptIcon icon, PromptButtons buttons) {
@@ -27,6 +29,12 @@ bool StreamPrompter::askTerminal() {
     std::string answer;
     std::getline(*m_answers.terminal, answer);
     return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+fleet::StatusLine statusLines(std::ostream& out, std::ostream& err) {
+    return [&out, &err](std::string_view text) {
+        (text == detailed::text::kTransferComplete ? out : err) << text << std::endl;
+    };
 }
 
 }  // namespace rx5::ctl

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/prompter.h"
+#include "fleet/device_exchange.h"
 
 namespace rx5::ctl {
 
@@ -37,5 +38,9 @@ private:
     bool m_warned = false;
     std::string m_lastText;
 };
+
+// The editor's status line as rx5ctl prints it: "Transfer Complete" on `out`, a failure on
+// `err`.
+fleet::StatusLine statusLines(std::ostream& out, std::ostream& err);
 
 }  // namespace rx5::ctl

@@ -11,11 +11,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <regex>
 #include <thread>
 
+#include "devsim/devsim_options.h"
 #include "tests/device_simulator/settings_fleet.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -431,15 +433,29 @@ TEST_F(FleetProgram, DiffComparesSetsFoldersAndDevices) {
     EXPECT_EQ(run({"diff", "device:rx5.example", (before / second).string()}).exitStatus, 2);
 }
 
-// Waits (bounded) until a restarted device answers its parameter file again.
-bool waitUntilBack(devsim::Rx5Device& device) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (!device.away()) {
+// Waits (bounded) until a device is back from a restart that has made `done` true of its state,
+// and serves HTTP again. A restart runs a moment after the request that asked for it.
+bool waitUntilBack(devsim::Rx5Device& device,
+                   const std::function<bool(const devsim::Rx5State&)>& done) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (done(device.state()) && !device.away() && device.http().listening()) {
             return true;
         }
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(25ms);
     }
     return false;
+}
+
+// A restart that applies the values a send left pending.
+bool applied(const devsim::Rx5State& state) {
+    return !state.pending.has_value();
+}
+
+// A restart that moves the device to `address`.
+std::function<bool(const devsim::Rx5State&)> servingAt(const std::string& address) {
+    return [address](const devsim::Rx5State& state) {
+        return devsim::ipText(state.identity.ip) == address;
+    };
 }
 
 TEST_F(FleetProgram, ApplySendsOnlyWhatDiffersAndASecondApplySendsNothing) {
@@ -492,7 +508,7 @@ TEST_F(FleetProgram, ApplySendsOnlyWhatDiffersAndASecondApplySendsNothing) {
     EXPECT_EQ(requests(1, "POST"), 2);
     EXPECT_EQ(requests(2, "POST"), 0);
     for (std::size_t device = 0; device < 2; ++device) {
-        ASSERT_TRUE(waitUntilBack(m_devices->device(device)));
+        ASSERT_TRUE(waitUntilBack(m_devices->device(device), applied));
     }
     const auto state = m_devices->device(1).state().parameters;
     EXPECT_EQ(devsim::parameterValue(state, "wlan_group_id"), "Hall B, east");
@@ -582,7 +598,7 @@ TEST_F(FleetProgram, RestoreGivesAReplacementTheFailedDevicesSettings) {
     // The first device fails: it leaves its address.
     setParameter(0, "ip_addr_self", "127.0.93.60");
     m_devices->device(0).restart();
-    ASSERT_TRUE(waitUntilBack(m_devices->device(0)));
+    ASSERT_TRUE(waitUntilBack(m_devices->device(0), servingAt("127.0.93.60")));
     // The replacement takes the failed device's address.
     const std::vector<std::string> factory{"--password-file", folder("factory").string()};
     auto get = std::vector<std::string>{"get", "--host", host(1)};
@@ -592,7 +608,7 @@ TEST_F(FleetProgram, RestoreGivesAReplacementTheFailedDevicesSettings) {
         "put", "--host", host(1), "--set", "ip_addr_self=" + host(0), "--restart"};
     moved.insert(moved.end(), factory.begin(), factory.end());
     ASSERT_EQ(run(moved).exitStatus, 0);
-    ASSERT_TRUE(waitUntilBack(m_devices->device(1)));
+    ASSERT_TRUE(waitUntilBack(m_devices->device(1), servingAt(host(0))));
 
     auto restore = std::vector<std::string>{
         "restore", "--host", host(0), "--from", (backups / "127.0.93.1.txt").string(), "--restart"};
@@ -605,7 +621,7 @@ TEST_F(FleetProgram, RestoreGivesAReplacementTheFailedDevicesSettings) {
               "To activate the settings it is necessary to restart the communication function.\n"
               "Do you wish to re-start?\n"
               "It may take the RX-5 about 1 minute to restart.\n");
-    ASSERT_TRUE(waitUntilBack(m_devices->device(1)));
+    ASSERT_TRUE(waitUntilBack(m_devices->device(1), applied));
     // The replacement now holds every setting of the backup, the login included.
     const auto compared =
         run({"diff", "device:" + host(0), (backups / "127.0.93.1.txt").string(), "--show-secrets"});
