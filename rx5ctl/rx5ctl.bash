@@ -13,7 +13,7 @@ _rx5ctl_options() {
         search) echo "$network --json --csv" ;;
         set-ip) echo "$network --mac --ip --mask --verify --plan --login-id --password-file" ;;
         interfaces) echo "--json" ;;
-        xml-update) echo "--host --login-id --password-file --http-port --ftp-port" ;;
+        xml-update) echo "--host --hosts --jobs --login-id --password-file --http-port --ftp-port" ;;
         get) echo "$http --history --json --show-secrets" ;;
         put) echo "$http --hosts --jobs --set --set-file --yes --restart --no-restart --history" ;;
         restart) echo "$http" ;;

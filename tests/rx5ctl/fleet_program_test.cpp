@@ -671,5 +671,52 @@ TEST_F(FleetProgram, RestoreRefusesWhatItCannotSend) {
     EXPECT_EQ(requests(0), 0);
 }
 
+TEST(FleetXmlUpdate, UpdatesEachListedDeviceAtOnce) {
+    TempFolder folder;
+    ChildProcess devices(RX5_DEVSIM_PATH,
+                         {"--udp-port", "0", "--devices", "2", "--first-ip", "127.0.93.101",
+                          "--http-port", "0", "--restart-time", "0.5", "--disk-folder",
+                          (folder.path() / "disks").string(), "--duration", "100"});
+    std::string httpPort;
+    std::string ftpPort;
+    std::smatch match;
+    for (int line = 0; line < 5 && (httpPort.empty() || ftpPort.empty()); ++line) {
+        const std::string text = devices.readLine(10s).value_or("");
+        if (std::regex_match(text, match,
+                             std::regex("rx5-devsim: listening on http port (\\d+)"))) {
+            httpPort = match[1].str();
+        } else if (std::regex_match(text, match, std::regex("rx5-devsim: ftp port (\\d+), .*"))) {
+            ftpPort = match[1].str();
+        }
+    }
+    ASSERT_FALSE(httpPort.empty() || ftpPort.empty());
+    writeFile(folder.path() / "panel.xml", "<?xml version=\"1.0\"?>\n<panel/>\n");
+    writeFile(folder.path() / "hosts.txt", "127.0.93.101\nbad/name\n127.0.93.102\n");
+    const auto result = runProgram(
+        RX5CTL_PATH,
+        {"xml-update", "--hosts", (folder.path() / "hosts.txt").string(), "--login-id", "vyx-user",
+         "--http-port", httpPort, "--ftp-port", ftpPort, (folder.path() / "panel.xml").string()},
+        {"RX5_PASSWORD=qmr-tulvex"}, 120s);
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_EQ(result.out,
+              "Line  Host          Result\n"
+              "1     127.0.93.101  Update completed.\n"
+              "2                   not sent: not a host name: 'bad/name'\n"
+              "3     127.0.93.102  Update completed.\n"
+              "2 of 3 hosts updated.\n");
+    // Each host's statuses together, in the list's order.
+    const auto first = result.err.find("line 1: 127.0.93.101\nProcessing(0)\n");
+    const auto second = result.err.find("line 3: 127.0.93.102\nProcessing(0)\n");
+    ASSERT_NE(first, std::string::npos) << result.err;
+    ASSERT_NE(second, std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Update completed.\n", first), std::string::npos);
+    EXPECT_LT(result.err.find("Update completed.\n", first), second);
+    for (const char* mac : {"00-80-92-00-00-01", "00-80-92-00-00-02"}) {
+        EXPECT_EQ(readFile(folder.path() / "disks" / mac / "C:" / "www" / "panel.xml"),
+                  "<?xml version=\"1.0\"?>\n<panel/>\n")
+            << mac;
+    }
+}
+
 }  // namespace
 }  // namespace rx5::test
