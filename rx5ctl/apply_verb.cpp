@@ -248,8 +248,7 @@ int runApply(const ApplyCommand& command, const Console& console) {
     };
     tasks.finished = [&](std::size_t row) {
         if (!rows[row].problem.empty()) {
-            console.err << "line " << rows[row].line << ": nothing sent: " << rows[row].problem
-                        << '\n';
+            reportBadRow(rows[row], console.err);
         } else if (states[row].status == "failed") {
             console.err << rows[row].host << ":\n" << states[row].log.str();
         }

@@ -170,8 +170,7 @@ int runBackup(const BackupCommand& command, const Console& console) {
     tasks.finished = [&](std::size_t row) {
         const HostBackup& backup = backups[row];
         if (!backup.problem.empty()) {
-            console.err << "line " << rows[row].line << ": nothing sent: " << backup.problem
-                        << '\n';
+            reportBadRow(rows[row], console.err);
         } else if (!backup.record.saved) {
             console.err << rows[row].host << ":\n" << backup.log.str();
         }

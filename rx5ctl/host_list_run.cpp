@@ -85,6 +85,10 @@ std::variant<std::vector<HostRow>, int> hostRows(const std::optional<std::string
     return rows;
 }
 
+void reportBadRow(const HostRow& row, std::ostream& err) {
+    err << "line " << row.line << ": nothing sent: " << row.problem << '\n';
+}
+
 HostListOutcome runHostList(const std::vector<HostRow>& rows, int jobs, const HostListTasks& tasks,
                             std::ostream& err) {
     const InterruptCatcher catcher;

@@ -42,6 +42,9 @@ struct HostListOutcome {
 HostListOutcome runHostList(const std::vector<HostRow>& rows, int jobs, const HostListTasks& tasks,
                             std::ostream& err);
 
+// Says on `err` that nothing is sent for a bad row: "line N: nothing sent: PROBLEM".
+void reportBadRow(const HostRow& row, std::ostream& err);
+
 // Said on `err` when Ctrl+C ended a run.
 inline constexpr const char* kInterruptedText =
     "rx5ctl: interrupted: no further host was started\n";

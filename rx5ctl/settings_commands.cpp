@@ -224,7 +224,7 @@ int runPutHosts(const PutCommand& command, const std::string& password,
         const HostRow& host = hosts[row];
         const std::string line = std::to_string(host.line);
         if (!host.problem.empty()) {
-            err << "line " << host.line << ": nothing sent: " << host.problem << '\n';
+            reportBadRow(host, err);
             summary.push_back({line, "", "not sent: " + host.problem});
             return;
         }

@@ -81,7 +81,7 @@ int updateHosts(const XmlUpdateCommand& command, const std::string& password, st
         const HostRow& host = rows[row];
         const std::string line = std::to_string(host.line);
         if (!host.problem.empty()) {
-            err << "line " << host.line << ": nothing sent: " << host.problem << '\n';
+            reportBadRow(host, err);
             summary.push_back({line, "", "not sent: " + host.problem});
             return;
         }
