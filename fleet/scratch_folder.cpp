@@ -42,10 +42,11 @@ bool carryIntoDataFolder(const std::filesystem::path& scratch,
          it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name == detailed::kLoginHistoryFileName) {
-            const auto logins = detailed::LoginHistory::read(it->path());
+            const auto logins =
+                detailed::LoginHistory::read(it->path()).value_or(detailed::LoginHistory{});
             auto history =
                 detailed::LoginHistory::read(dataFolder / name).value_or(detailed::LoginHistory{});
-            for (const auto& login : logins.value_or(detailed::LoginHistory{}).records()) {
+            for (const auto& login : logins.records()) {
                 history.add(login);
             }
             carried = history.write(dataFolder / name) && carried;

@@ -28,6 +28,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+unsigned modeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
 // A latch a device's route can wait on, with a bound.
 class Signal {
 public:
@@ -165,6 +171,29 @@ TEST_F(FleetProgram, PutHostsServesSeveralAtOnceAndReportsInFileOrder) {
               2);
 }
 
+TEST_F(FleetProgram, PutHostsKeepsEachHostsHistoriesInTheDataFolder) {
+    startDevices(2);
+    const auto home = folder("home");
+    std::filesystem::create_directories(home);
+    // A login kept earlier stays; the hosts' logins follow it in the host file's order.
+    writeFile(home / "history.log", "####################\r\n10.0.0.9\r\nold\r\npw\r\n80\r\n");
+    const auto result = run({"put", "--hosts", hostList(host(1) + "\n" + host(0) + "\n"), "--set",
+                             "time_diff=-05:00", "--history"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string port = std::to_string(m_devices->port());
+    EXPECT_EQ(readFile(home / "history.log"),
+              "####################\r\n10.0.0.9\r\nold\r\npw\r\n80\r\n"
+              "####################\r\n127.0.93.2\r\nadmin\r\nsecret\r\n" +
+                  port +
+                  "\r\n"
+                  "####################\r\n127.0.93.1\r\nadmin\r\nsecret\r\n" +
+                  port + "\r\n");
+    for (const char* sent : {"SettingH_127_0_93_1.txt", "SettingH_127_0_93_2.txt"}) {
+        EXPECT_NE(readFile(home / sent).find("time_diff=-0500\r\n"), std::string::npos) << sent;
+        EXPECT_EQ(modeOf(home / sent), 0600u) << sent;
+    }
+}
+
 TEST_F(FleetProgram, CtrlCStartsNoFurtherHostAndPrintsTheSummarySoFar) {
     startDevices(3);
     Signal probed;
@@ -219,12 +248,6 @@ TEST_F(FleetProgram, ShowsProgressOnATerminal) {
     const auto piped = run({"put", "--hosts", hostList(host(0) + "\n" + host(1) + "\n")});
     EXPECT_EQ(piped.exitStatus, 0) << piped.err;
     EXPECT_EQ(piped.err.find("hosts done"), std::string::npos) << piped.err;
-}
-
-unsigned modeOf(const std::filesystem::path& path) {
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    return status.st_mode & 07777;
 }
 
 // The git program as a user runs it in `folder`.
