@@ -9,6 +9,7 @@
 #include "fleet/device_exchange.h"
 #include "fleet/json_text.h"
 #include "fleet/parameter_diff.h"
+#include "fleet/restore_source.h"
 #include "fleet/scratch_folder.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
@@ -55,7 +56,9 @@ std::optional<Side> readSide(const std::string& operand, const DiffCommand& comm
         err << "rx5ctl: cannot read '" << operand << "'\n";
         return std::nullopt;
     }
-    return fleet::parameterSetOf(*text);
+    // A settings history file is compared by the values as they were typed, as restore sends
+    // them.
+    return fleet::savedSettings(std::filesystem::path(operand).filename().string(), *text);
 }
 
 void printSet(const SetDifference& difference, bool showSecrets, const std::string& indent,
@@ -217,7 +220,8 @@ const Verb kDiffVerb{
     "rx5ctl diff A B [--json] [--show-secrets] [--domain] [--port N] [--login-id ID]\n"
     "           [--password-file FILE] [--comm-time S]\n",
     "shows how two parameter sets, two backup folders or devices differ",
-    "Compares A and B, each a parameter file (a backup, Setting.txt), a backup folder, or\n"
+    "Compares A and B, each a parameter file (a backup, Setting.txt, a settings history file\n"
+    "SettingH_*.txt by its values as typed), a backup folder, or\n"
     "device:HOST, read live as 'rx5ctl get' reads it. Two sets are compared key by key over the\n"
     "26 keys (changed, only in A, only in B); their other lines differ or not as a whole. Two\n"
     "backup folders are compared host by host. Passwords and the WEP key show as changed\n"

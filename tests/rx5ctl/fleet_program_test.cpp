@@ -674,6 +674,14 @@ TEST_F(FleetProgram, RestoreDecodesASettingsHistoryFileOnce) {
     EXPECT_EQ(devsim::parameterValue(*pending, "wlan_group_id"), "Main Office");
     EXPECT_EQ(devsim::parameterValue(*pending, "time_diff"), "+01:00");
     EXPECT_EQ(devsim::parameterValue(*pending, "smtp_server_name"), "mail+1@x.example");
+
+    // diff reads a settings history file as restore does: what was typed.
+    writeFile(folder("typed.txt"), "wlan_group_id=Main Office\r\ntime_diff=+01:00\r\n");
+    writeFile(folder("SettingH_10_0_0_1.txt"),
+              "wlan_group_id=Main%26nbspOffice\r\ntime_diff=%2b0100\r\n");
+    const auto same =
+        run({"diff", folder("SettingH_10_0_0_1.txt").string(), folder("typed.txt").string()});
+    EXPECT_EQ(same.exitStatus, 0) << same.out;
 }
 
 TEST_F(FleetProgram, RestoreRefusesWhatItCannotSend) {
