@@ -9,10 +9,6 @@
 // --http-silent; the silent hosts are spread evenly over the host list. --serial 0 leaves out
 // the run with --jobs 1 (it takes the silent hosts' time limits one after another).
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +20,7 @@
 #include "figure_line.h"
 #include "process_figures.h"
 #include "tests/support/child_process.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
 
@@ -34,20 +31,6 @@ using rx5::test::ChildProcess;
 
 constexpr int kCommunicationTime = 3;
 constexpr double kMemoryLimitMiB = 64;
-
-// A TCP port that no socket of 127.0.0.1 holds a moment ago: every simulated device listens on
-// its own address at this one port, which one --port names.
-std::uint16_t freeTcpPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Devices of one rx5-devsim process, with the addresses it printed.
 struct Devices {
@@ -75,6 +58,15 @@ Devices startDevices(std::size_t count, const std::string& firstIp, std::uint16_
         }
     }
     return devices;
+}
+
+// The address after a dotted one.
+std::string followingAddress(const std::string& address) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    std::sscanf(address.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d);
+    const unsigned next = (a << 24 | b << 16 | c << 8 | d) + 1;
+    return std::to_string(next >> 24) + "." + std::to_string((next >> 16) & 255) + "." +
+           std::to_string((next >> 8) & 255) + "." + std::to_string(next & 255);
 }
 
 struct Run {
@@ -129,20 +121,14 @@ int main(int argc, char** argv) {
     const auto jobs = static_cast<int>(rx5::bench::countArgument(argc, argv, "--jobs", 32));
     const bool serial = rx5::bench::countArgument(argc, argv, "--serial", 1) != 0;
 
-    const std::uint16_t port = freeTcpPort();
+    // Every simulated device listens on its own address at this one port, which --port names.
+    const std::uint16_t port = rx5::test::freeTcpPort();
     const Devices answering = startDevices(devices - silent, "127.0.1.1", port, false);
-    const std::string afterAnswering =
-        answering.addresses.empty() ? std::string("127.0.1.1") : answering.addresses.back();
     // The silent ones take the addresses after the answering ones.
-    auto next = afterAnswering;
-    {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        std::sscanf(next.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d);
-        const unsigned following = (a << 24 | b << 16 | c << 8 | d) + 1;
-        next = std::to_string(following >> 24) + "." + std::to_string((following >> 16) & 255) +
-               "." + std::to_string((following >> 8) & 255) + "." + std::to_string(following & 255);
-    }
-    const Devices quiet = startDevices(silent, next, port, true);
+    const Devices quiet = startDevices(
+        silent,
+        followingAddress(answering.addresses.empty() ? "127.0.1.0" : answering.addresses.back()),
+        port, true);
     if (answering.addresses.size() != devices - silent || quiet.addresses.size() != silent) {
         std::fprintf(stderr, "the simulated devices did not start (%zu and %zu of %zu)\n",
                      answering.addresses.size(), quiet.addresses.size(), devices);
