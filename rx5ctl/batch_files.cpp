@@ -1,10 +1,12 @@
 #include "rx5ctl/batch_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "common/address_text.h"
+#include "fleet/host_names.h"
 
 namespace rx5::ctl {
 namespace {
@@ -29,6 +31,16 @@ std::vector<std::string_view> fields(std::string_view text) {
     }
     parts.push_back(trimmed(text.substr(start)));
     return parts;
+}
+
+// Letters, digits, hyphens, underscores and dots, as host names are written: nothing that could
+// make the name a path (backups are files named after their host) or an option.
+bool isHostName(std::string_view text) {
+    return !text.starts_with('.') && !text.starts_with('-') &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ||
+                      c == '_';
+           });
 }
 
 }  // namespace
@@ -101,6 +113,18 @@ std::vector<HostRow> parseHostList(std::string_view fileText, bool domain) {
             row.problem = "one host a line";
         } else if (!domain && !parseIpv4(line.text)) {
             row.problem = "not an IPv4 address (use --domain for host names): '" + line.text + "'";
+        } else if (domain && !isHostName(line.text)) {
+            row.problem = "not a host name: '" + line.text + "'";
+        } else {
+            // A host listed twice would be sent to twice, and its results would name one host
+            // twice.
+            const auto earlier = std::find_if(rows.begin(), rows.end(), [&](const HostRow& other) {
+                return other.problem.empty() && fleet::sameHost(other.host, line.text);
+            });
+            if (earlier != rows.end()) {
+                row.problem =
+                    "the host " + line.text + " already has line " + std::to_string(earlier->line);
+            }
         }
         rows.push_back(std::move(row));
     }

@@ -32,7 +32,8 @@ struct PlanRow {
 };
 std::vector<PlanRow> parseSettingPlan(std::string_view fileText);
 
-// One host of a host list: an IPv4 address, or any name when `domain` is set.
+// One host of a host list: an IPv4 address, or a host name (letters, digits, '-' and '.') when
+// `domain` is set. A host that an earlier line already names is a bad row.
 struct HostRow {
     int line = 0;
     std::string host;

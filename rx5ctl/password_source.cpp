@@ -64,4 +64,14 @@ PasswordResult readPassword(const std::optional<std::string>& passwordFile) {
             "no password given: use --password-file FILE, RX5_PASSWORD or run on a terminal"};
 }
 
+std::optional<std::string> httpPassword(const std::optional<std::string>& passwordFile,
+                                        std::ostream& err) {
+    const PasswordResult typed = readPassword(passwordFile);
+    if (passwordFile && !typed.password) {
+        err << "rx5ctl: " << typed.problem << '\n';
+        return std::nullopt;
+    }
+    return typed.password.value_or("");
+}
+
 }  // namespace rx5::ctl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -8,21 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "rx5ctl/command_line.h"
+#include "rx5ctl/verb_table.h"
 #include "settings_utility/detailed_settings/device_requests.h"
 
 // rx5ctl get, put and restart: a device's detailed settings over HTTP, on the same core as
 // RX5Uty's "Detailed Network Settings" page and its editor.
 namespace rx5::ctl {
-
-// The device to talk to, as the page's connection fields take it.
-struct RecipientOptions {
-    std::string host;  // --host (UTF-8 as typed)
-    bool domain = false;
-    std::string port = "80";  // digits, as typed into the port field
-    std::string loginId;
-    std::optional<std::string> passwordFile;
-    int communicationTime = 5;  // --comm-time: 3, 5, 8, 10 or 12 seconds
-};
 
 struct GetCommand {
     RecipientOptions recipient;
@@ -46,6 +39,7 @@ struct PutCommand {
     // --hosts FILE: the same edits to each host listed (one a line, '#' comments), each read
     // first, instead of --host.
     std::optional<std::string> hostsFile;
+    int jobs = kDefaultJobs;  // --jobs: hosts served at once
 };
 
 struct RestartCommand {
@@ -54,20 +48,16 @@ struct RestartCommand {
 
 using SettingsCommand = std::variant<GetCommand, PutCommand, RestartCommand>;
 
-// True for the verbs this file handles.
-bool isSettingsVerb(const std::string& verb);
-
-// Reads "get|put|restart [options]"; the text of a usage error otherwise.
-std::variant<SettingsCommand, std::string> parseSettingsCommand(
-    const std::vector<std::string>& arguments);
-
-extern const char* const kSettingsUsageText;
+// The parsers of the arguments, the verb first.
+Parsed<GetCommand> parseGet(const std::vector<std::string>& arguments);
+Parsed<PutCommand> parsePut(const std::vector<std::string>& arguments);
+Parsed<RestartCommand> parseRestart(const std::vector<std::string>& arguments);
 
 // Where the exchanges go and where the files are: the exchange library's call and the data
 // folder ($RX5UTY_HOME, else RX5Uty's own per-user folder).
 struct SettingsEnvironment {
     detailed::HttpCall http;
-    std::string dataFolder;
+    std::filesystem::path dataFolder;  // absolute
     std::istream* terminal = nullptr;  // asked for answers when it is a terminal; else none
 };
 
@@ -75,5 +65,9 @@ struct SettingsEnvironment {
 // 0 success, 1 a reported failure, 2 a usage error.
 int runSettingsCommand(const SettingsCommand& command, const SettingsEnvironment& environment,
                        std::ostream& out, std::ostream& err);
+
+extern const Verb kGetVerb;
+extern const Verb kPutVerb;
+extern const Verb kRestartVerb;
 
 }  // namespace rx5::ctl

@@ -13,14 +13,21 @@ void printColumns(const std::vector<std::vector<std::string>>& rows, std::ostrea
         }
     }
     for (const auto& row : rows) {
+        std::string line;
         for (std::size_t column = 0; column < row.size(); ++column) {
-            out << row[column];
+            line += row[column];
             if (column + 1 < row.size()) {
-                out << std::string(widths[column] + 2 - row[column].size(), ' ');
+                line += std::string(widths[column] + 2 - row[column].size(), ' ');
             }
         }
-        out << '\n';
+        // Empty last cells leave no blanks at the end of the line.
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
     }
+}
+
+std::string shownValue(const std::string& value) {
+    return value.empty() ? "(empty)" : value;
 }
 
 }  // namespace rx5::ctl

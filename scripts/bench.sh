@@ -16,7 +16,7 @@ scripts/setup.sh
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}
 cmake --preset release >/dev/null
 benchmarks=(http_exchange_bench http_steady_calls_bench bench_ftp_transfer bench_jis_conversions
-    search_burst_bench rx5uty_start_bench)
+    search_burst_bench rx5uty_start_bench fleet_backup_bench)
 cmake --build --preset release -j "$(nproc)" --target "${benchmarks[@]}"
 
 bin=build/release/bench
@@ -35,10 +35,15 @@ run ftp_transfer "$bin/ftp_client/bench_ftp_transfer" --file_mib 16 --rounds "$(
 run jis_conversions "$bin/ftp_client/bench_jis_conversions" --text_mib=16 --benchmark_color=false
 run search_burst "$bin/discovery/search_burst_bench" --runs "$(rounds 9)"
 run rx5uty_start "$bin/settings_utility/rx5uty_start_bench" --rounds "$(rounds 15)"
+# 256 devices, 26 silent: the run with --jobs 1 takes about three minutes; a quick look leaves
+# it out.
+run fleet_backup "$bin/fleet/fleet_backup_bench" --devices 256 --silent 26 --jobs 32 \
+    --serial "$(awk -v s="$scale" 'BEGIN { print (s >= 1 ? 1 : 0) }')"
 echo "== load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The figure lines of every benchmark, as a table.
-for name in http_exchange http_steady_calls ftp_transfer jis_conversions search_burst rx5uty_start; do
+for name in http_exchange http_steady_calls ftp_transfer jis_conversions search_burst rx5uty_start \
+    fleet_backup; do
     grep -o 'figure |.*' "$out/$name.txt" || true
 done | sed 's/^figure | //' |
     awk -F' [|] ' '{ printf "%-64s | %-32s | %-34s | %s\n", $1, $2, $3, $4 }'

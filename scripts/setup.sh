@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format git clang libclang-rt-14-dev
     qt6-base-dev libgl-dev libasio-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev libgit2-dev
     iproute2 procps python3 python3-pyftpdlib curl time xvfb
     libxcb1-dev
     icewm xdotool x11-utils x11-apps netpbm xclip

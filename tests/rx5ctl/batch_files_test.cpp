@@ -98,4 +98,32 @@ TEST(BatchFiles, HostListTakesAddressesOrWithDomainNames) {
     EXPECT_EQ(names[3].problem, "one host a line");
 }
 
+TEST(BatchFiles, AHostListedTwiceOrNoHostNameIsABadLine) {
+    const auto addresses = parseHostList("127.0.92.1\n127.0.92.2\n127.0.92.1\nbad\nbad\n", false);
+    ASSERT_EQ(addresses.size(), 5u);
+    EXPECT_EQ(addresses[1].problem, "");
+    EXPECT_EQ(addresses[2].problem, "the host 127.0.92.1 already has line 1");
+    // A line that is bad for another reason names no host for a later line to repeat.
+    EXPECT_NE(addresses[4].problem.find("not an IPv4 address"), std::string::npos);
+
+    const std::pair<const char*, const char*> names[] = {
+        {"RX5-a.example", ""},
+        {"rx5-a.EXAMPLE", "the host rx5-a.EXAMPLE already has line 1"},
+        {"../../etc/cron.d/x", "not a host name: '../../etc/cron.d/x'"},
+        {"a/b", "not a host name: 'a/b'"},
+        {".hidden", "not a host name: '.hidden'"},
+        {"--help", "not a host name: '--help'"},
+        {"rx5_b.example", ""},
+    };
+    std::string list;
+    for (const auto& [name, problem] : names) {
+        list += std::string(name) + "\n";
+    }
+    const auto rows = parseHostList(list, true);
+    ASSERT_EQ(rows.size(), std::size(names));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].problem, names[i].second) << names[i].first;
+    }
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "common/address_text.h"
 #include "devsim/udp_device.h"
-#include "rx5ctl/commands.h"
+#include "rx5ctl/discovery_verbs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback.h"
 #include "tests/support/temp_folder.h"

@@ -237,7 +237,12 @@ TEST_F(Rx5ctlSettings, PutRefusesBeforeSending) {
          1,
          "The computer you are using now is not included in the IP Block List, is that OK?\n"},
     };
-    EXPECT_EQ(run({"put"}).err, "Setting Value Reception File Error\n");
+    // Nothing read yet: the window's message, then what to do on the command line.
+    EXPECT_EQ(run({"put"}).err,
+              "Setting Value Reception File Error\n"
+              "rx5ctl: no settings have been read yet: read them first with 'rx5ctl get --host H "
+              "...', then run put again with the --set KEY=VALUE changes (put --hosts FILE reads "
+              "each host itself)\n");
     ASSERT_EQ(run({"get"}).exitStatus, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "rx5ctl/command_line.h"
+#include "rx5ctl/xml_update_command.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -90,10 +90,10 @@ TEST(XmlUpdateProgram, PutsTheFileOnTheDeviceAndPrintsEachStatus) {
 }
 
 TEST(XmlUpdateProgram, CommandLine) {
-    const auto parsed = ctl::parseCommandLine({"xml-update", "--host", "10.0.0.5", "--login-id",
-                                               "admin", "--password-file", "/tmp/pw", "--http-port",
-                                               "8080", "--ftp-port", "2121", "a.xml"});
-    const auto& command = std::get<ctl::XmlUpdateCommand>(std::get<ctl::Command>(parsed));
+    const auto parsed = ctl::parseXmlUpdate({"xml-update", "--host", "10.0.0.5", "--login-id",
+                                             "admin", "--password-file", "/tmp/pw", "--http-port",
+                                             "8080", "--ftp-port", "2121", "a.xml"});
+    const auto& command = std::get<ctl::XmlUpdateCommand>(parsed);
     EXPECT_EQ(command.host, "10.0.0.5");
     EXPECT_EQ(command.loginId, "admin");
     EXPECT_EQ(command.passwordFile, "/tmp/pw");
@@ -101,7 +101,7 @@ TEST(XmlUpdateProgram, CommandLine) {
     EXPECT_EQ(command.ftpPort, 2121);
     EXPECT_EQ(command.file, "a.xml");
     const auto defaults = std::get<ctl::XmlUpdateCommand>(
-        std::get<ctl::Command>(ctl::parseCommandLine({"xml-update", "a.xml", "--host", "h"})));
+        ctl::parseXmlUpdate({"xml-update", "a.xml", "--host", "h"}));
     EXPECT_EQ(defaults.httpPort, 80);
     EXPECT_EQ(defaults.ftpPort, 21);
     EXPECT_EQ(defaults.loginId, "");
@@ -118,7 +118,7 @@ TEST(XmlUpdateProgram, CommandLine) {
         {{"xml-update", "--host", "h", "--json", "a.xml"}, "unknown option"},
     };
     for (const auto& [arguments, problem] : usageErrors) {
-        const auto result = ctl::parseCommandLine(arguments);
+        const auto result = ctl::parseXmlUpdate(arguments);
         const auto* usage = std::get_if<ctl::UsageError>(&result);
         ASSERT_NE(usage, nullptr) << arguments.back();
         EXPECT_NE(usage->message.find(problem), std::string::npos) << usage->message;

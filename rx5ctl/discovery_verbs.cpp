@@ -1,4 +1,4 @@
-#include "rx5ctl/commands.h"
+#include "rx5ctl/discovery_verbs.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -8,15 +8,77 @@
 
 #include "common/address_text.h"
 #include "common/cp932.h"
+#include "fleet/json_text.h"
 #include "rx5ctl/batch_files.h"
-#include "rx5ctl/json_text.h"
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
 #include "rx5ctl/text_table.h"
 #include "settings_utility/discovery/network_initialization.h"
 
 namespace rx5::ctl {
+
+using fleet::jsonString;
 namespace {
+
+ValueHandler addressHandler(const char* option, std::array<std::uint8_t, 4>& target,
+                            bool* seen = nullptr) {
+    return [option, &target, seen](const std::string& value) -> std::optional<std::string> {
+        const auto address = parseIpv4(value);
+        if (!address) {
+            return std::string(option) + " needs a dotted IPv4 address, not '" + value + "'";
+        }
+        target = *address;
+        if (seen) {
+            *seen = true;
+        }
+        return std::nullopt;
+    };
+}
+
+ValueHandler portHandler(const char* option, std::uint16_t& target) {
+    return [option, &target](const std::string& value) -> std::optional<std::string> {
+        const auto port = parseUint16(value);
+        if (!port) {
+            return std::string(option) + " needs a port number 0-65535, not '" + value + "'";
+        }
+        target = *port;
+        return std::nullopt;
+    };
+}
+
+// The network options; `broadcastGiven` tells whether --broadcast was used.
+std::map<std::string, ValueHandler> networkHandlers(NetworkOptions& network, bool& broadcastGiven) {
+    return {
+        {"--broadcast", addressHandler("--broadcast", network.broadcast, &broadcastGiven)},
+        {"--send-port", portHandler("--send-port", network.sendPort)},
+        {"--recv-port", portHandler("--recv-port", network.receivePort)},
+        {"--interface",
+         [&network](const std::string& value) -> std::optional<std::string> {
+             if (value.empty()) {
+                 return std::string("--interface needs the name of a network card");
+             }
+             network.interfaceName = value;
+             return std::nullopt;
+         }},
+        {"--repeat",
+         [&network](const std::string& value) -> std::optional<std::string> {
+             const auto count = parseUint16(value);
+             if (!count || *count < 1 || *count > discovery::kMaxSearchRequests) {
+                 return "--repeat takes 1 to " + std::to_string(discovery::kMaxSearchRequests) +
+                        ", not '" + value + "'";
+             }
+             network.repeat = *count;
+             return std::nullopt;
+         }},
+    };
+}
+
+std::optional<UsageError> checkNetworkOptions(const NetworkOptions& network, bool broadcastGiven) {
+    if (broadcastGiven && !network.interfaceName.empty()) {
+        return UsageError{"--broadcast and --interface exclude each other"};
+    }
+    return std::nullopt;
+}
 
 using discovery::NetworkInitialization;
 using discovery::ResultListModel;
@@ -318,5 +380,145 @@ void printInterfaces(const std::vector<discovery::NetworkCard>& cards, bool json
         printColumns(table, out);
     }
 }
+
+Parsed<SearchCommand> parseSearch(const std::vector<std::string>& arguments) {
+    SearchCommand command;
+    bool broadcastGiven = false;
+    bool json = false;
+    bool csv = false;
+    if (auto problem = parseOptions(arguments, networkHandlers(command.network, broadcastGiven),
+                                    {{"--json", &json}, {"--csv", &csv}})) {
+        return *problem;
+    }
+    if (json && csv) {
+        return UsageError{"--json and --csv exclude each other"};
+    }
+    if (auto problem = checkNetworkOptions(command.network, broadcastGiven)) {
+        return *problem;
+    }
+    command.format = json ? ListFormat::Json : csv ? ListFormat::Csv : ListFormat::Table;
+    return command;
+}
+
+Parsed<InterfacesCommand> parseInterfaces(const std::vector<std::string>& arguments) {
+    InterfacesCommand command;
+    if (auto problem = parseOptions(arguments, {}, {{"--json", &command.json}})) {
+        return *problem;
+    }
+    return command;
+}
+
+Parsed<SetIpCommand> parseSetIp(const std::vector<std::string>& arguments) {
+    SetIpCommand command;
+    bool ipSeen = false;
+    bool maskSeen = false;
+    bool broadcastGiven = false;
+    auto handlers = networkHandlers(command.network, broadcastGiven);
+    handlers["--ip"] = addressHandler("--ip", command.ip, &ipSeen);
+    handlers["--mask"] = addressHandler("--mask", command.mask, &maskSeen);
+    handlers["--mac"] = [&command](const std::string& value) -> std::optional<std::string> {
+        const auto mac = parseMac(value);
+        if (!mac) {
+            return "--mac needs a MAC address such as 00-80-92-01-02-03, not '" + value + "'";
+        }
+        command.mac = formatMac(*mac);
+        return std::nullopt;
+    };
+    handlers["--login-id"] = storeIn(command.loginId);
+    handlers["--password-file"] = storeIn(command.passwordFile);
+    handlers["--password"] = refusedPassword();
+    handlers["--plan"] = storeIn(command.planFile);
+    if (auto problem = parseOptions(arguments, handlers, {{"--verify", &command.verify}})) {
+        return *problem;
+    }
+    if (auto problem = checkNetworkOptions(command.network, broadcastGiven)) {
+        return *problem;
+    }
+    if (command.planFile && (!command.mac.empty() || ipSeen || maskSeen)) {
+        return UsageError{"--plan takes the place of --mac, --ip and --mask"};
+    }
+    if (!command.planFile && (command.mac.empty() || !ipSeen || !maskSeen)) {
+        return UsageError{"set-ip needs --mac, --ip and --mask, or --plan FILE"};
+    }
+    return command;
+}
+
+namespace {
+
+constexpr std::string_view kNetworkOptions =
+    "--broadcast ADDR  where requests are sent (default 255.255.255.255); on a PC with several\n"
+    "                  networks give the broadcast address of the devices' network\n"
+    "--interface NAME  send out of that network card only, to its directed broadcast address,\n"
+    "                  and take the replies that arrive on it ('rx5ctl interfaces' lists them)\n"
+    "--repeat N        send the search request N times (1-10) over the first second\n"
+    "--send-port N     the devices' port (default 62102; the older VYX model uses 62017)\n"
+    "--recv-port N     the port replies arrive on (default 62100; VYX 62015)\n";
+
+}  // namespace
+
+const Verb kSearchVerb{
+    "search",
+    "rx5ctl search [--broadcast ADDR | --interface NAME] [--repeat N] [--send-port N]\n"
+    "              [--recv-port N] [--json | --csv]\n",
+    "lists the devices that answer the search request",
+    "Broadcasts the search request, collects replies for 5 seconds and lists the devices found\n"
+    "(IP address, subnet mask, MAC address) in ascending address order.\n"
+    "\n"
+    "--json            one JSON array of {\"ip\", \"mask\", \"mac\"} objects\n"
+    "--csv             a heading line and one comma-separated line per device\n",
+    {kNetworkOptions},
+    [](const std::vector<std::string>& arguments) {
+        return readyToRun(parseSearch(arguments),
+                          [](const SearchCommand& command, const Console& console) {
+                              return runSearch(command, console.out, console.err);
+                          });
+    },
+};
+
+const Verb kSetIpVerb{
+    "set-ip",
+    "rx5ctl set-ip --mac MAC --ip ADDR --mask ADDR [--verify] [--login-id ID]\n"
+    "              [--password-file FILE] [--broadcast ADDR | --interface NAME] [--repeat N]\n"
+    "              [--send-port N] [--recv-port N]\n"
+    "rx5ctl set-ip --plan FILE [--verify] [--login-id ID] [--password-file FILE] ...\n",
+    "gives a device found by the search its IP address, subnet mask and login",
+    "Searches, then gives the device with MAC its new IP address and subnet mask, after the\n"
+    "checks of RX5Uty's Network Settings dialog, and prints the device's answer.\n"
+    "\n"
+    "--mac MAC         the device, such as 00-80-92-01-02-03\n"
+    "--ip ADDR         its new IP address\n"
+    "--mask ADDR       its new subnet mask\n"
+    "--verify          search again and check that it answers with them\n"
+    "--plan FILE       rows MAC,IP,MASK (# starts a comment) applied in turn after one search,\n"
+    "                  with one password for all, and a summary\n"
+    "--login-id ID     the device's login ID\n"
+    "--password-file FILE  the first line of FILE is the password (else RX5_PASSWORD, else the\n"
+    "                  terminal without echo)\n",
+    {kNetworkOptions},
+    [](const std::vector<std::string>& arguments) {
+        return readyToRun(parseSetIp(arguments),
+                          [](const SetIpCommand& command, const Console& console) {
+                              return runSetIp(command, console.out, console.err);
+                          });
+    },
+};
+
+const Verb kInterfacesVerb{
+    "interfaces",
+    "rx5ctl interfaces [--json]\n",
+    "lists the network cards that --interface takes",
+    "Lists the network cards that are up with an IPv4 address: name, IP address, subnet mask\n"
+    "and broadcast address.\n"
+    "\n"
+    "--json            one JSON array of {\"name\", \"ip\", \"mask\", \"broadcast\"} objects\n",
+    {},
+    [](const std::vector<std::string>& arguments) {
+        return readyToRun(parseInterfaces(arguments), [](const InterfacesCommand& command,
+                                                         const Console& console) {
+            printInterfaces(discovery::systemNetworkCards(), command.json, console.out);
+            return kExitSuccess;
+        });
+    },
+};
 
 }  // namespace rx5::ctl

@@ -1,9 +1,9 @@
-#include "rx5ctl/json_text.h"
+#include "fleet/json_text.h"
 
 #include <iomanip>
 #include <sstream>
 
-namespace rx5::ctl {
+namespace rx5::fleet {
 
 std::string jsonString(const std::string& text) {
     std::ostringstream quoted;
@@ -22,4 +22,4 @@ std::string jsonString(const std::string& text) {
     return quoted.str();
 }
 
-}  // namespace rx5::ctl
+}  // namespace rx5::fleet
