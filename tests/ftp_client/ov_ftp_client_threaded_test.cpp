@@ -110,7 +110,8 @@ protected:
 };
 
 // The device holds the data connection: the upload fills the socket buffers between the two
-// and waits there. 8 MiB is more than any buffers hold.
+// and waits there. 8 MiB is more than any buffers hold. Blocks count once the device's side
+// has acknowledged them, which its receive buffer does for a few KiB at least.
 TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
     constexpr std::size_t kSize = 8 * kMiB;
     const std::string bytes = test::sampleBytes(kSize);
@@ -125,7 +126,7 @@ TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
         ProgressWatch watch;
         ASSERT_TRUE(waitFor([&] {
             watch.look(kHost);
-            return watch.blocksDone() >= 100 || upload.done();
+            return watch.blocksDone() >= 4 || upload.done();
         }));
         OvFtpClient_Cancel(kHost.c_str());
         s_device->setFaults({});
@@ -134,7 +135,7 @@ TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
         EXPECT_EQ(progressOf(kHost), (Progress{0, 0}));
         // The remote file holds the blocks written before the request, and only those.
         const std::string remote = readFile(device().www / "cancel-up.bin");
-        EXPECT_GE(remote.size(), 100 * 1024U);
+        EXPECT_GE(remote.size(), static_cast<std::size_t>(watch.blocksDone()) * 1024U);
         EXPECT_LT(remote.size(), kSize);
         EXPECT_EQ(remote.size() % 1024, 0U);
         EXPECT_TRUE(remote == bytes.substr(0, remote.size()));
