@@ -25,6 +25,12 @@ constexpr std::size_t kDataBufferSize = 64 * 1024;
 // What a type I download moves per call where the system gives the pipe that much room.
 constexpr std::size_t kPipeSize = 1 << 20;
 constexpr std::size_t kControlChunk = 4096;
+// How often a wait of a STOR looks at what the server has acknowledged: well within the time
+// between two looks of a window that shows the progress.
+constexpr std::chrono::milliseconds kAcknowledgedSlice{20};
+// Type A: where the server's acknowledgement is known in the bytes given, as the blocks of 1024
+// that the progress counts.
+constexpr std::uint64_t kWireMarkSpacing = 1024;
 // The longest wait for the answer to QUIT: the transfer is over, and a server that does not
 // answer must not hold the call.
 constexpr std::chrono::milliseconds kQuitReplyLimit{1000};
@@ -131,9 +137,15 @@ std::optional<std::vector<ListEntry>> FtpSession::list() {
     return parseListing(listing);
 }
 
-bool FtpSession::openFile(std::string_view path, FileDirection direction, TransferType type) {
+bool FtpSession::openFile(std::string_view path, FileDirection direction, TransferType type,
+                          AcknowledgedObserver acknowledged) {
     m_type = type;
     m_dataOutput.clear();
+    m_acknowledgedObserver =
+        direction == FileDirection::Store ? std::move(acknowledged) : AcknowledgedObserver{};
+    m_given = m_wireGiven = m_handed = m_acknowledged = 0;
+    m_dataShutDown = false;
+    m_wireMarks.clear();
     m_crPending = false;
     m_dataBegin = m_dataEnd = 0;
     m_dataEnded = false;
@@ -152,27 +164,105 @@ bool FtpSession::writeBlock(std::string_view block) {
         return fail("no file open for writing");
     }
     if (m_type == TransferType::Binary) {
+        m_given += block.size();
+        m_wireGiven += block.size();
         // A whole chunk goes out as it is, without a copy.
         if (m_dataOutput.empty() && block.size() >= kDataBufferSize) {
-            return sendAll(m_data.get(), block, m_timeouts.data) || fail(errnoText("data send"));
+            return sendData(block);
         }
         m_dataOutput.append(block);
     } else {
+        const std::size_t before = m_dataOutput.size();
         for (const char c : block) {
             if (c == '\n' && !m_crPending) {
                 m_dataOutput += '\r';
             }
             m_dataOutput += c;
             m_crPending = c == '\r';
+            if (++m_given % kWireMarkSpacing == 0 && m_acknowledgedObserver) {
+                m_wireMarks.push_back({m_wireGiven + (m_dataOutput.size() - before), m_given});
+            }
         }
+        m_wireGiven += m_dataOutput.size() - before;
     }
     return m_dataOutput.size() < kDataBufferSize || flushData();
 }
 
 bool FtpSession::flushData() {
-    const bool sent = sendAll(m_data.get(), m_dataOutput, m_timeouts.data);
+    const bool sent = sendData(m_dataOutput);
     m_dataOutput.clear();
-    return sent || fail(errnoText("data send"));
+    return sent;
+}
+
+// Sends every byte of the data connection, each wait for room bounded by the data time-out; an
+// observed STOR learns what the server has acknowledged meanwhile.
+bool FtpSession::sendData(std::string_view bytes) {
+    const bool observed = static_cast<bool>(m_acknowledgedObserver);
+    auto deadline = Clock::now() + m_timeouts.data;
+    while (!bytes.empty()) {
+        const auto until =
+            observed ? std::min(deadline, Clock::now() + kAcknowledgedSlice) : deadline;
+        const ssize_t sent = sendSome(m_data.get(), bytes, until);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            m_handed += static_cast<std::uint64_t>(sent);
+            deadline = Clock::now() + m_timeouts.data;
+        } else if (errno != ETIMEDOUT || Clock::now() >= deadline) {
+            return fail(errnoText("data send"));
+        }
+        noteAcknowledged();
+    }
+    return true;
+}
+
+// Maps what the data socket's peer has acknowledged on the wire back to the bytes given.
+void FtpSession::noteAcknowledged() {
+    if (!m_acknowledgedObserver) {
+        return;
+    }
+    const auto unacknowledged = unacknowledgedBytes(m_data.get());
+    if (!unacknowledged) {
+        return;
+    }
+    const std::uint64_t sent = m_handed + (m_dataShutDown ? 1 : 0);
+    const std::uint64_t wire =
+        std::min(m_handed, sent - std::min<std::uint64_t>(sent, *unacknowledged));
+    if (m_type == TransferType::Binary) {
+        reportAcknowledged(wire);
+        return;
+    }
+    std::uint64_t given = m_acknowledged;
+    while (!m_wireMarks.empty() && m_wireMarks.front().wireEnd <= wire) {
+        given = m_wireMarks.front().given;
+        m_wireMarks.pop_front();
+    }
+    reportAcknowledged(wire == m_wireGiven ? m_given : given);
+}
+
+void FtpSession::reportAcknowledged(std::uint64_t bytes) {
+    if (bytes > m_acknowledged) {
+        m_acknowledged = bytes;
+        m_acknowledgedObserver(bytes);
+    }
+}
+
+// The end of the data goes out, and until the server has acknowledged every byte, its reply has
+// come or the deadline has passed, the observer hears what it has taken.
+void FtpSession::awaitAcknowledged(Clock::time_point deadline) {
+    m_dataShutDown = ::shutdown(m_data.get(), SHUT_WR) == 0;
+    for (;;) {
+        noteAcknowledged();
+        if (m_acknowledged == m_given || m_replies.lineWaiting() || !m_control.valid() ||
+            Clock::now() >= deadline) {
+            return;
+        }
+        pollfd control{m_control.get(), POLLIN, 0};
+        const auto slice = static_cast<int>(kAcknowledgedSlice.count());
+        const int ready = ::poll(&control, 1, std::min(millisecondsLeft(deadline), slice));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            return;
+        }
+    }
 }
 
 std::optional<std::size_t> FtpSession::readSome(std::span<char> into) {
@@ -303,17 +393,25 @@ bool FtpSession::closeFile() {
         return fail("no file open");
     }
     const bool flushed = m_dataOutput.empty() || flushData();
-    m_data.reset();
-    const auto reply = readReply();
-    if (!reply || !flushed) {
-        return false;
+    const auto deadline = Clock::now() + m_timeouts.reply;
+    if (flushed && m_acknowledgedObserver) {
+        awaitAcknowledged(deadline);
     }
-    return positive(reply->code) || fail("transfer: " + reply->text);
+    m_data.reset();
+    const auto reply = readReply(deadline);
+    const bool ended =
+        reply && flushed && (positive(reply->code) || fail("transfer: " + reply->text));
+    if (ended && m_acknowledgedObserver) {
+        reportAcknowledged(m_given);
+    }
+    m_acknowledgedObserver = {};
+    return ended;
 }
 
 void FtpSession::close() {
     m_data.reset();
     m_dataOutput.clear();
+    m_acknowledgedObserver = {};
     if (m_control.valid()) {
         // The session has ended on the server once it answered QUIT or closed the connection:
         // only then may the caller's next step (switching the device's FTP port off, say) reach

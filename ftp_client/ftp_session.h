@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,8 +60,16 @@ public:
     // LIST of the current directory, every entry (no pattern: servers differ in globbing).
     std::optional<std::vector<ListEntry>> list();
 
-    // TYPE, then STOR or RETR of the path over a new data connection.
-    bool openFile(std::string_view path, FileDirection direction, TransferType type);
+    // Told how many of the bytes given to writeBlock the server has acknowledged (its side of
+    // the data connection has them), each time that count grows.
+    using AcknowledgedObserver = std::function<void(std::uint64_t bytes)>;
+
+    // TYPE, then STOR or RETR of the path over a new data connection. A STOR with an observer
+    // tells it what the server has acknowledged after every send, every 20 ms while a send waits
+    // for room, and while closeFile waits for the transfer's end; type A counts every 1024th
+    // byte given and the last, since a line end given as LF goes out as CR LF.
+    bool openFile(std::string_view path, FileDirection direction, TransferType type,
+                  AcknowledgedObserver acknowledged = {});
     // Sends bytes of an open STOR. Small blocks are gathered up to 64 KiB per send, since a
     // system call per 1024 bytes would cost more than the copy; in type I a block of 64 KiB or
     // more goes out as it is.
@@ -73,6 +83,8 @@ public:
     // waits for it like readSome.
     MovedBytes moveSome(int fd, std::size_t most);
     // Ends the data connection and takes the transfer's final reply; true when it is positive.
+    // A STOR with an observer keeps the connection until the server has acknowledged every byte
+    // or answered, and a positive reply counts every byte given as acknowledged.
     bool closeFile();
 
     // QUIT, then closes both connections once the server answered or closed its side, within a
@@ -97,6 +109,10 @@ private:
     bool expectPreliminary(const std::optional<FtpReply>& reply);
     std::optional<std::size_t> receiveData();
     bool flushData();
+    bool sendData(std::string_view bytes);
+    void noteAcknowledged();
+    void reportAcknowledged(std::uint64_t bytes);
+    void awaitAcknowledged(Clock::time_point deadline);
     bool openPipe();
     bool emptyPipeInto(int fd, std::size_t count);
 
@@ -112,6 +128,18 @@ private:
     bool m_dataEnded = false;
     bool m_crPending = false;  // type A: the last byte seen was CR
     std::string m_dataOutput;  // blocks of a STOR not yet sent, type A with CRLF line ends
+    // What the server of a STOR has acknowledged, for its observer.
+    AcknowledgedObserver m_acknowledgedObserver;
+    std::uint64_t m_given = 0;         // bytes given to writeBlock
+    std::uint64_t m_wireGiven = 0;     // the same on the wire: type A with its added CRs
+    std::uint64_t m_handed = 0;        // bytes on the wire the data socket took
+    bool m_dataShutDown = false;       // the data socket's FIN went out after them
+    std::uint64_t m_acknowledged = 0;  // of the bytes given, those told the observer
+    struct WireMark {
+        std::uint64_t wireEnd;  // where the byte given ends on the wire
+        std::uint64_t given;    // bytes given up to and including it
+    };
+    std::deque<WireMark> m_wireMarks;  // type A: every 1024th byte given, not yet acknowledged
     // What moveSome passes its bytes through; empty between its calls.
     UniqueFd m_pipeOut;
     UniqueFd m_pipeIn;

@@ -258,32 +258,41 @@ int upload(FtpTransferState& state, FtpSession& session, const StatusLease& leas
     if (entry == nullptr) {
         return kNoStatusEntry;
     }
-    if (!session.openFile(state.remotePath, FileDirection::Store, typeOf(state))) {
+    // A block counts once the server has it: the socket buffers between the two hold far more
+    // than a small device takes at a time, so what was handed to the socket says little.
+    const std::uint32_t blocks = blockCount(source.size);
+    const auto showAcknowledged = [entry, blocks, size = source.size](std::uint64_t bytes) {
+        const std::uint32_t done =
+            bytes >= size ? blocks : static_cast<std::uint32_t>(bytes / kBlockSize);
+        if (done > 0) {
+            entry->totalBlocks = blocks;
+            entry->blocksDone = done;
+        }
+    };
+    if (!session.openFile(state.remotePath, FileDirection::Store, typeOf(state),
+                          showAcknowledged)) {
         return kRemoteFailed;
     }
-    // Blocks are counted as they are taken, and read and sent a chunk at a time: a system call
-    // per block would cost more than the transfer itself. The remote file holds every block
-    // counted, also when a cancel request stops the loop.
+    // Blocks are taken one by one, and read and sent a chunk at a time: a system call per block
+    // would cost more than the transfer itself. The remote file holds every block taken, also
+    // when a cancel request stops the loop.
     std::vector<char> chunk(kChunkSize);
-    std::uint64_t counted = 0;
+    std::uint64_t taken = 0;
     std::uint64_t sent = 0;
     const auto send = [&]() -> int {
-        const auto bytes = std::span(chunk).first(static_cast<std::size_t>(counted - sent));
+        const auto bytes = std::span(chunk).first(static_cast<std::size_t>(taken - sent));
         if (!readFully(source.descriptor(), bytes, sent)) {
             return source.readFailure;
         }
         if (!session.writeBlock(std::string_view(bytes.data(), bytes.size()))) {
             return kRemoteFailed;
         }
-        sent = counted;
+        sent = taken;
         return kOk;
     };
-    const std::uint32_t blocks = blockCount(source.size);
     for (std::uint32_t i = 0; i < blocks && entry->cancel == 0; ++i) {
-        counted = std::min<std::uint64_t>(source.size, counted + kBlockSize);
-        entry->totalBlocks = blocks;
-        entry->blocksDone = i + 1;
-        if (counted - sent == kChunkSize) {
+        taken = std::min<std::uint64_t>(source.size, taken + kBlockSize);
+        if (taken - sent == kChunkSize) {
             if (const int result = send(); result != kOk) {
                 return result;
             }

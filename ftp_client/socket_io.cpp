@@ -1,7 +1,9 @@
 #include "socket_io.h"
 
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -36,20 +38,38 @@ bool waitReady(int fd, short events, SocketClock::time_point deadline) {
     }
 }
 
-bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
-    while (!bytes.empty()) {
+ssize_t sendSome(int fd, std::string_view bytes, SocketClock::time_point deadline) {
+    for (;;) {
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitReady(fd, POLLOUT, SocketClock::now() + timeout)) {
-                return false;
-            }
-        } else if (errno != EINTR) {
-            return false;
+            return sent;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitReady(fd, POLLOUT, deadline)) {
+            return -1;
         }
     }
+}
+
+bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
+    while (!bytes.empty()) {
+        const ssize_t sent = sendSome(fd, bytes, SocketClock::now() + timeout);
+        if (sent < 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
     return true;
+}
+
+std::optional<std::size_t> unacknowledgedBytes(int fd) {
+    int queued = 0;
+    if (::ioctl(fd, SIOCOUTQ, &queued) != 0 || queued < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(queued);
 }
 
 ssize_t receiveSome(int fd, char* buffer, std::size_t size, SocketClock::time_point deadline) {

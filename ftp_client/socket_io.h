@@ -23,9 +23,18 @@ int millisecondsLeft(SocketClock::time_point deadline);
 // up first. An error or hang-up counts as ready: the next call on the socket reports it.
 bool waitReady(int fd, short events, SocketClock::time_point deadline);
 
-// Sends every byte; each wait for room in the socket is bounded by the timeout. MSG_NOSIGNAL: a
-// peer that went away gives EPIPE, never SIGPIPE in the caller's process.
+// Sends what the socket takes now of the bytes (not empty), waiting for room until the deadline
+// when it takes nothing; the count sent, or -1 on an error or when the time is up (errno
+// ETIMEDOUT). MSG_NOSIGNAL: a peer that went away gives EPIPE, never SIGPIPE in the caller's
+// process.
+ssize_t sendSome(int fd, std::string_view bytes, SocketClock::time_point deadline);
+
+// Sends every byte; each wait for room in the socket is bounded by the timeout.
 bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout);
+
+// The bytes sent on a TCP socket that its peer has not acknowledged yet (a FIN sent counts as
+// one); nullopt where the system cannot say.
+std::optional<std::size_t> unacknowledgedBytes(int fd);
 
 // The count received, 0 at the end of the stream, -1 on an error or when the time is up.
 ssize_t receiveSome(int fd, char* buffer, std::size_t size, SocketClock::time_point deadline);

@@ -91,7 +91,10 @@ OVFTPCLIENTS_EXPORT int OvFtpClient_GetD(const char* host, const char* user, con
                                          const char* localPath, int passive, int conversionMode);
 
 // The progress of the running transfer for the host text: the number of 1024-byte blocks and
-// how many have moved. Both are 0 when no transfer for the host runs, and before its first
+// how many have moved. An upload's block has moved once the server has acknowledged its bytes
+// (not when it was handed to the system, whose buffers may hold the whole file at once); the
+// count grows while the call waits for the server to take the rest, and reaches the total before
+// a complete upload returns. Both are 0 when no transfer for the host runs, and before its first
 // block. Callable from any thread.
 OVFTPCLIENTS_EXPORT void OvFtpClient_GetStatus(const char* host, int* totalBlocks, int* blocksDone);
 

@@ -162,4 +162,22 @@ TEST_F(FtpDeviceTest, SlowBlocksRunIntoTheDataTimeout) {
     EXPECT_NE(session.lastError().find("timed out"), std::string::npos) << session.lastError();
 }
 
+// A store whose data the device holds: the observer hears what the device's small window took,
+// never more, and closing ends at the reply time-out instead of waiting for the device.
+TEST_F(FtpDeviceTest, HeldStoreEndsAtTheReplyTimeout) {
+    FtpSession session(FtpTimeouts{.connect = 1s, .reply = 300ms, .data = 300ms});
+    ASSERT_TRUE(session.open(login(true))) << session.lastError();
+    m_device.setFaults({.blockDelay = 1ms, .holdData = true});
+    const std::string bytes = sampleBytes(256 * 1024);
+    std::uint64_t heard = 0;
+    ASSERT_TRUE(session.openFile("C:/www/held.bin", FileDirection::Store, TransferType::Binary,
+                                 [&heard](std::uint64_t acknowledged) { heard = acknowledged; }));
+    // The bytes fit the socket buffers here; where they do not, the send runs into the time-out.
+    const bool written = session.writeBlock(bytes);
+    EXPECT_FALSE(written && session.closeFile());
+    EXPECT_NE(session.lastError().find("timed out"), std::string::npos) << session.lastError();
+    EXPECT_GT(heard, 0U);
+    EXPECT_LT(heard, bytes.size());
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -109,7 +110,8 @@ protected:
 };
 
 // The device holds the data connection: the upload fills the socket buffers between the two
-// and waits there. 8 MiB is more than any buffers hold.
+// and waits there. 8 MiB is more than any buffers hold. Blocks count once the device's side
+// has acknowledged them, which its receive buffer does for a few KiB at least.
 TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
     constexpr std::size_t kSize = 8 * kMiB;
     const std::string bytes = test::sampleBytes(kSize);
@@ -124,7 +126,7 @@ TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
         ProgressWatch watch;
         ASSERT_TRUE(waitFor([&] {
             watch.look(kHost);
-            return watch.blocksDone() >= 100 || upload.done();
+            return watch.blocksDone() >= 4 || upload.done();
         }));
         OvFtpClient_Cancel(kHost.c_str());
         s_device->setFaults({});
@@ -133,7 +135,7 @@ TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
         EXPECT_EQ(progressOf(kHost), (Progress{0, 0}));
         // The remote file holds the blocks written before the request, and only those.
         const std::string remote = readFile(device().www / "cancel-up.bin");
-        EXPECT_GE(remote.size(), 100 * 1024U);
+        EXPECT_GE(remote.size(), static_cast<std::size_t>(watch.blocksDone()) * 1024U);
         EXPECT_LT(remote.size(), kSize);
         EXPECT_EQ(remote.size() % 1024, 0U);
         EXPECT_TRUE(remote == bytes.substr(0, remote.size()));
@@ -240,6 +242,106 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OvFtpClientBlocks,
                          [](const testing::TestParamInfo<BlockCase>& info) {
                              return "Bytes" + std::to_string(info.param.size);
                          });
+
+// An upload to a small device that holds its data a while and then takes it at its own pace:
+// its receive window takes a few blocks, so the count stays below the total while the device
+// holds, grows as the device takes the rest, and reaches the total before the call returns. The
+// text is of empty lines, twice as long on the wire as in the file: its count follows the file,
+// so it holds at half the blocks of the binary file. Replies come 100 ms late, so that the last
+// count stays visible while the call waits for the final reply.
+TEST_F(OvFtpClientThreaded, UploadCountsTheBlocksTheDeviceTook) {
+    constexpr std::size_t kSize = 256 * 1024;
+    constexpr int kBlocks = 256;
+    constexpr devsim::FtpFaults kSlow{.replyDelay = 100ms, .blockDelay = 1ms};
+    const std::string emptyLines(kSize, '\n');
+    int heldBinary = 0;
+    // Binary in passive mode, then text in active mode as the XML updater sends it.
+    for (const int binary : {1, 0}) {
+        SCOPED_TRACE(binary);
+        const std::string name = binary == 1 ? "held.bin" : "held.txt";
+        const std::string bytes = binary == 1 ? test::sampleBytes(kSize) : emptyLines;
+        writeFile(local(name), bytes);
+        devsim::FtpFaults held = kSlow;
+        held.holdData = true;
+        s_device->setFaults(held);
+        RunningCall upload([&] {
+            return test::upload(device(), local(name), "C:/www/" + name,
+                                {.host = kHost, .binary = binary, .passive = binary, .mode = 0});
+        });
+        ProgressWatch watch;
+        ASSERT_TRUE(waitFor([&] {
+            watch.look(kHost);
+            return watch.totalBlocks() != 0 || upload.done();
+        }));
+        for (int look = 0; look < 100; ++look) {
+            watch.look(kHost);
+            std::this_thread::sleep_for(1ms);
+        }
+        const int whileHeld = watch.blocksDone();
+        EXPECT_LT(whileHeld, kBlocks);
+
+        s_device->setFaults(kSlow);
+        std::set<int> counts;
+        while (!upload.done()) {
+            watch.look(kHost);
+            counts.insert(watch.blocksDone());
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(upload.result(), kOk);
+        EXPECT_EQ(watch.totalBlocks(), kBlocks);
+        EXPECT_EQ(watch.blocksDone(), kBlocks);
+        EXPECT_GE(counts.size(), 5U) << "the count grew as the device took the blocks";
+        EXPECT_TRUE(readFile(device().www / name) == bytes);
+        if (binary == 1) {
+            heldBinary = whileHeld;
+        } else {
+            EXPECT_GE(heldBinary, 2);
+            EXPECT_LE(2 * whileHeld, heldBinary);
+        }
+    }
+}
+
+// Uploads to a real server nobody here wrote (pyftpdlib) end with the file whole, in both types
+// and modes, and the count another thread sees only grows and stays within the total. The text
+// mixes LF and CR LF lines, so its bytes on the wire are not those of the file.
+TEST_F(OvFtpClientThreaded, UploadsToARealServerEndWhole) {
+    test::TempFolder root;
+    std::filesystem::create_directories(root.path() / "C:" / "www");
+    test::PyftpdlibServer server({.root = root.path()});
+    ASSERT_NE(server.port(), 0) << server.error();
+    const FtpPeer peer{server.port(), root.path() / "C:" / "www", "rx5-user", "rx5-pass"};
+    std::string text;
+    for (int line = 0; text.size() < kMiB; ++line) {
+        text += "<line n=\"" + std::to_string(line) + (line % 3 == 0 ? "\"/>\r\n" : "\"/>\n");
+    }
+    for (const int binary : {1, 0}) {
+        const std::string bytes = binary == 1 ? test::sampleBytes(kMiB + 1) : text;
+        // pyftpdlib stores a text's line ends as LF.
+        std::string stored = bytes;
+        if (binary == 0) {
+            std::erase(stored, '\r');
+        }
+        writeFile(local("real.bin"), bytes);
+        for (const int passive : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "binary " << binary << ", passive " << passive);
+            RunningCall upload([&] {
+                return test::upload(
+                    peer, local("real.bin"), "C:/www/real.bin",
+                    {.host = kHost, .binary = binary, .passive = passive, .mode = 0});
+            });
+            ProgressWatch watch;
+            while (!upload.done()) {
+                watch.look(kHost);
+                std::this_thread::sleep_for(1ms);
+            }
+            EXPECT_EQ(upload.result(), kOk);
+            // The blocks are those of the file, not of its bytes on the wire.
+            EXPECT_TRUE(watch.totalBlocks() == 0 ||
+                        watch.totalBlocks() == static_cast<int>((bytes.size() + 1023) / 1024));
+            EXPECT_TRUE(readFile(peer.www / "real.bin") == stored);
+        }
+    }
+}
 
 TEST_F(OvFtpClientThreaded, SecondTransferToTheSameHostIsRefused) {
     s_device->setFaults({.blockDelay = 2ms});
