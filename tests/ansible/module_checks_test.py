@@ -104,6 +104,13 @@ class DocumentationTest(unittest.TestCase):
                     self.assertEqual(bool(documented[option].get('required')),
                                      bool(settings.get('required')), option)
 
+    def test_the_readme_shows_the_examples_as_they_are(self):
+        with open(os.path.join(COLLECTION, os.pardir, 'README.md')) as readme:
+            text = readme.read()
+        for example in ['inventory.yml', 'site.yml']:
+            with open(os.path.join(COLLECTION, 'examples', example)) as file:
+                self.assertIn('```yaml\n' + file.read() + '```\n', text, example)
+
     def test_passwords_are_kept_out_of_the_output(self):
         for name in ['rx5_settings', 'rx5_backup', 'rx5_xml_update']:
             with self.subTest(module=name):

@@ -166,6 +166,11 @@ class PlaybookTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.backups)),
                          sorted(['manifest.json'] + ['%s.txt' % address for address in
                                                      SITES['tokyo'] + SITES['osaka']]))
+        # The devices were backed up at the same time into one folder: the manifest has them all.
+        with open(os.path.join(self.backups, 'manifest.json')) as manifest:
+            listed = {entry['host']: entry for entry in json.load(manifest)['hosts']}
+        self.assertEqual(sorted(listed), sorted(SITES['tokyo'] + SITES['osaka'] + [SILENT]))
+        self.assertIsNone(listed[SILENT]['file'])
 
         # Once the devices are back, the same playbook sends nothing.
         self.wait_until_devices_answer()
