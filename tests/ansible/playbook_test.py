@@ -179,6 +179,20 @@ class PlaybookTest(unittest.TestCase):
                          {host: 'ok' for host in responsive})
         self.assertEqual(self.devices.posts(), posts)
 
+    def test_a_wrong_key_or_value_fails_with_rx5ctls_message_and_sends_nothing(self):
+        task = {'host': '{{ device_ip }}', 'port': '{{ device_http_port }}',
+                'login_id': '{{ rx5_login_id }}', 'password': '{{ rx5_password }}'}
+        play = self.write('wrong.json', [{
+            'hosts': 'tokyo-rx5-01', 'gather_facts': False,
+            'tasks': [{'rx5.toolkit.rx5_settings': dict(task, settings=settings),
+                       'delegate_to': '{{ site_host }}', 'ignore_errors': True}
+                      for settings in [{'no_such_key': '1'}, {'ip_addr_self': '10.0.0.300'}]]}])
+        before = len(self.devices.posts())
+        output, recap = self.run_playbook(play)
+        self.assertIn("rx5ctl: settings line 1: unknown key 'no_such_key'", output)
+        self.assertIn('ip_addr_self takes parts of 0 to 255', output)
+        self.assertEqual(len(self.devices.posts()), before)
+
     def test_a_diff_masks_secrets_and_check_mode_sends_nothing(self):
         play = self.write('secret.json', [{
             'hosts': 'tokyo', 'gather_facts': False,

@@ -139,8 +139,8 @@ def main():
     if not params['settings']:
         module.fail_json(msg='settings: give at least one key')
 
-    arguments = ['apply'] + http_options(params) + [
-        '--template', write_template(module, params['settings']), '--json']
+    template = write_template(module, params['settings'])
+    arguments = ['apply'] + http_options(params) + ['--template', template, '--json']
     if module.check_mode:
         arguments.append('--check')
     elif params['restart']:
@@ -148,6 +148,8 @@ def main():
     if params['confirm_ip_block']:
         arguments.append('--yes')
     rc, out, err = run_rx5ctl(module, arguments, params['password'])
+    # rx5ctl names the template file it was given; the user wrote the settings option.
+    err = err.replace(template, 'settings')
     result = host_results(module, rc, out, err)[0]
 
     status = result.get('status', 'failed')
