@@ -277,6 +277,11 @@ constexpr std::array kValueOptions{
                     state.options.system.root = std::string(text);
                     return std::nullopt;
                 }},
+    ValueOption{"--request-log", "--request-log needs a file",
+                [](std::string_view text, ParseState& state) -> std::optional<std::string> {
+                    state.options.requestLog = std::string(text);
+                    return std::nullopt;
+                }},
     // The marker closes the reply, so it keeps to the 12 characters a program reads.
     ValueOption{"--system-ret", "--system-ret needs a number",
                 [](std::string_view text, ParseState& state) -> std::optional<std::string> {
@@ -427,6 +432,8 @@ std::string devsimUsage() {
            "  --ftp-block-delay SECONDS  a slow FTP server: a pause before each 1024-byte block\n"
            "  --processing-time SECONDS  how long a device applies sent settings: it serves\n"
            "                        /B/vyxparam_c.txt meanwhile (default 5; a restart ends it)\n"
+           "  --request-log FILE    append each HTTP request to FILE as a line \"ADDRESS METHOD\n"
+           "                        TARGET\" (a script counts what was sent)\n"
            "  HTTP faults: --http-silent (no reply), --http-keep-open (the connection stays\n"
            "  open after a reply), --probe-served (/B/vyxparam_c.txt always served),\n"
            "  --file-wrong-login (the parameter file names another password),\n"

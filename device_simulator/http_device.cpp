@@ -133,7 +133,8 @@ struct Answer {
 // the callers of HttpDevice.
 class DeviceState final {
 public:
-    explicit DeviceState(HttpFaults faults) : m_faults(std::move(faults)) {}
+    DeviceState(HttpFaults faults, std::function<void(const HttpRequest&)> onRequest)
+        : m_onRequest(std::move(onRequest)), m_faults(std::move(faults)) {}
 
     void setRoute(const std::string& method, const std::string& path, HttpHandler handler) {
         const std::lock_guard lock(m_mutex);
@@ -156,6 +157,9 @@ public:
     }
 
     Answer answer(const HttpRequest& request) {
+        if (m_onRequest) {
+            m_onRequest(request);
+        }
         Answer answer;
         HttpHandler handler;
         {
@@ -179,6 +183,7 @@ public:
     }
 
 private:
+    const std::function<void(const HttpRequest&)> m_onRequest;
     mutable std::mutex m_mutex;  // guards m_faults, m_routes, m_requests and m_replies
     HttpFaults m_faults;
     std::map<std::string, HttpHandler> m_routes;
@@ -299,7 +304,8 @@ private:
 }  // namespace
 
 struct HttpDevice::Impl {
-    explicit Impl(HttpDeviceOptions options) : m_state(std::move(options.faults)) {
+    explicit Impl(HttpDeviceOptions options)
+        : m_state(std::move(options.faults), std::move(options.onRequest)) {
         if (options.listenNow) {
             listen(options.listenAddress, options.listenPort);
         } else {

@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +73,21 @@ int main(int argc, char** argv) {
                                       .sides = {}};
     if (systemSide) {
         fleetOptions.sides.push_back([&](devsim::Rx5Device& d) { systemSide->install(d); });
+    }
+    // One line per request, whole lines only: the devices' threads take turns.
+    std::ofstream requestLog;
+    std::mutex requestLogMutex;
+    if (!options.requestLog.empty()) {
+        requestLog.open(options.requestLog, std::ios::app);
+        if (!requestLog) {
+            std::cerr << "rx5-devsim: cannot open the request log " << options.requestLog << "\n";
+            return kExitFailure;
+        }
+        fleetOptions.onHttpRequest = [&](const std::string& address,
+                                         const devsim::HttpRequest& request) {
+            const std::lock_guard lock(requestLogMutex);
+            requestLog << address << ' ' << request.method << ' ' << request.target << std::endl;
+        };
     }
     const devsim::SettingsSide settings(options.settings);
     fleetOptions.sides.push_back([&settings](devsim::Rx5Device& d) { settings.install(d); });

@@ -57,6 +57,10 @@ Rx5Fleet::Rx5Fleet(FleetOptions options)
         http.listenPort = port;
         http.faults = m_options.httpFaults;
         http.listenNow = serveHttp && isLoopback(identity.ip);
+        if (m_options.onHttpRequest) {
+            http.onRequest = [onRequest = m_options.onHttpRequest, address = http.listenAddress](
+                                 const HttpRequest& request) { onRequest(address, request); };
+        }
         auto& device =
             *m_devices.emplace_back(std::make_unique<Rx5Device>(*this, std::move(state), http));
         if (http.listenNow) {

@@ -1,6 +1,9 @@
 #include "fleet/backup_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -8,6 +11,7 @@
 
 #include "fleet/json_text.h"
 #include "fleet/sha256.h"
+#include "settings_utility/detailed_settings/parameter_set.h"
 #include "settings_utility/detailed_settings/settings_files.h"
 
 namespace rx5::fleet {
@@ -47,27 +51,88 @@ void describeKeptBackup(const std::filesystem::path& folder, BackupRecord& recor
     }
 }
 
-std::string manifestText(const std::vector<BackupRecord>& records) {
+namespace {
+
+// How a host's entry begins in the manifest, the host's name included.
+std::string entryStart(const std::string& host) {
+    return "{\"host\": " + jsonString(host) + ",";
+}
+
+std::string manifestEntry(const BackupRecord& record) {
+    std::string entry = entryStart(record.host) + " \"result\": " + jsonString(record.result) +
+                        ", \"time\": " + jsonString(record.time) + ", ";
+    if (record.hasFile) {
+        return entry + "\"file\": " + jsonString(backupFileName(record.host)) +
+               ", \"size\": " + std::to_string(record.size) +
+               ", \"sha256\": " + jsonString(record.sha256) + "}";
+    }
+    return entry + "\"file\": null, \"size\": null, \"sha256\": null}";
+}
+
+std::string manifestOf(const std::vector<std::string>& entries) {
     std::string text = "{\"hosts\": [";
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const BackupRecord& record = records[i];
-        text += (i == 0 ? "\n  " : ",\n  ");
-        text += "{\"host\": " + jsonString(record.host) +
-                ", \"result\": " + jsonString(record.result) +
-                ", \"time\": " + jsonString(record.time) + ", ";
-        if (record.hasFile) {
-            text += "\"file\": " + jsonString(backupFileName(record.host)) +
-                    ", \"size\": " + std::to_string(record.size) +
-                    ", \"sha256\": " + jsonString(record.sha256) + "}";
-        } else {
-            text += "\"file\": null, \"size\": null, \"sha256\": null}";
-        }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        text += (i == 0 ? "\n  " : ",\n  ") + entries[i];
     }
     return text + "\n]}\n";
 }
 
-bool writeManifest(const std::filesystem::path& folder, const std::vector<BackupRecord>& records) {
-    return detailed::replaceFile(folder / kManifestName, manifestText(records));
+// The host entries of a manifest as manifestText writes it, one a line; anything else is left
+// out.
+std::vector<std::string> manifestEntries(std::string_view text) {
+    std::vector<std::string> entries;
+    for (const detailed::TextLine& line : detailed::splitLines(text)) {
+        std::string_view entry = line.text;
+        entry.remove_prefix(std::min(entry.find_first_not_of(' '), entry.size()));
+        if (entry.ends_with(',')) {
+            entry.remove_suffix(1);
+        }
+        if (entry.starts_with("{\"host\": ") && entry.ends_with('}')) {
+            entries.emplace_back(entry);
+        }
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::string manifestText(const std::vector<BackupRecord>& records) {
+    std::vector<std::string> entries;
+    for (const BackupRecord& record : records) {
+        entries.push_back(manifestEntry(record));
+    }
+    return manifestOf(entries);
+}
+
+bool updateManifest(const std::filesystem::path& folder, const std::vector<BackupRecord>& records) {
+    const auto path = folder / kManifestName;
+    std::vector<std::string> entries = manifestEntries(detailed::readFileBytes(path).value_or(""));
+    for (const BackupRecord& record : records) {
+        const std::string start = entryStart(record.host);
+        const auto listed = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
+            return entry.starts_with(start);
+        });
+        if (listed != entries.end()) {
+            *listed = manifestEntry(record);
+        } else {
+            entries.push_back(manifestEntry(record));
+        }
+    }
+    return detailed::replaceFile(path, manifestOf(entries));
+}
+
+BackupFolderLock::BackupFolderLock(const std::filesystem::path& folder)
+    : m_descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (held() && ::flock(m_descriptor, LOCK_EX) != 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
+
+BackupFolderLock::~BackupFolderLock() {
+    if (held()) {
+        ::close(m_descriptor);  // lets go of the lock
+    }
 }
 
 std::string utcTimeText(std::chrono::system_clock::time_point time) {

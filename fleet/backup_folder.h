@@ -9,8 +9,9 @@
 #include <vector>
 
 // A backup folder: one file HOST.txt per device, holding the parameter text that `rx5ctl get`
-// keeps in Setting.txt, and manifest.json, which lists each host of the last run. The files
-// hold the devices' passwords: the folder is the user's only (0700), each file too (0600).
+// keeps in Setting.txt, and manifest.json, which lists each host with the outcome of its latest
+// run. The files hold the devices' passwords: the folder is the user's only (0700), each file
+// too (0600).
 namespace rx5::fleet {
 
 inline constexpr std::string_view kManifestName = "manifest.json";
@@ -40,11 +41,31 @@ bool saveBackup(const std::filesystem::path& folder, std::string_view bytes, Bac
 // Fills the record's file, size and SHA-256 from the backup the host already has, if any.
 void describeKeptBackup(const std::filesystem::path& folder, BackupRecord& record);
 
-// {"hosts": [{"host", "result", "time", "file", "size", "sha256"}, ...]} in the records' order;
-// a host without a file has null for file, size and sha256.
+// {"hosts": [{"host", "result", "time", "file", "size", "sha256"}, ...]} in the records' order,
+// one host a line; a host without a file has null for file, size and sha256.
 std::string manifestText(const std::vector<BackupRecord>& records);
-// Writes manifest.json as a new file renamed into place.
-bool writeManifest(const std::filesystem::path& folder, const std::vector<BackupRecord>& records);
+// Writes manifest.json as a new file renamed into place: the hosts it listed keep their place
+// (those of this run with their new records, the others as they were), and this run's other
+// hosts follow in the records' order. So runs over parts of a fleet add up, and so do runs
+// into one folder at the same time from several processes, which take turns through
+// BackupFolderLock.
+bool updateManifest(const std::filesystem::path& folder, const std::vector<BackupRecord>& records);
+
+// Held while a run changes what the folder lists (the manifest, a commit): an exclusive flock on
+// the folder itself, so that backups from several processes at once never lose each other's
+// entries. Waits for another holder to let go.
+class BackupFolderLock final {
+public:
+    explicit BackupFolderLock(const std::filesystem::path& folder);
+    ~BackupFolderLock();
+    BackupFolderLock(const BackupFolderLock&) = delete;
+    BackupFolderLock& operator=(const BackupFolderLock&) = delete;
+
+    bool held() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor = -1;
+};
 
 // "2026-12-16T08:30:05Z".
 std::string utcTimeText(std::chrono::system_clock::time_point time);

@@ -187,7 +187,9 @@ int runBackup(const BackupCommand& command, const Console& console) {
             hosts.push_back(backup.record.host);
         }
     }
-    if (!fleet::writeManifest(folder, records)) {
+    // The folder may be shared with other runs at this moment (one per device, say).
+    const fleet::BackupFolderLock lock(folder);
+    if (!lock.held() || !fleet::updateManifest(folder, records)) {
         console.err << "rx5ctl: the manifest cannot be written into '" << command.folder << "'\n";
         allSaved = false;
     }
@@ -225,7 +227,8 @@ const Verb kBackupVerb{
     "and keeps them in DIR/HOST.txt, byte for byte as get keeps them in Setting.txt. DIR is made\n"
     "for the user only (0700), each file too (0600); a file is written anew and renamed into\n"
     "place, so a failed read keeps the host's previous backup. DIR/manifest.json lists each\n"
-    "host with its result, the time (UTC), the size and the SHA-256 of its file.\n"
+    "host backed up there with the result and time (UTC) of its latest read, the size and the\n"
+    "SHA-256 of its file; runs into one folder, also at the same time, add up.\n"
     "\n"
     "--hosts FILE      instead of --host: each host of FILE (one a line, # starts a comment)\n"
     "--jobs N          how many hosts are read at once (1-64, default 8)\n"

@@ -12,6 +12,7 @@ packages=(
     libxcb1-dev
     icewm xdotool x11-utils x11-apps netpbm xclip
     file groff-base desktop-file-utils lintian
+    ansible-core python3-pycodestyle
 )
 
 missing=()

@@ -182,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"durationMissing", {"--duration"}, "--duration"},
         BadCase{"httpPortTooHigh", {"--http-port", "65536"}, "65536"},
         BadCase{"httpPortMissing", {"--http-port"}, "--http-port"},
+        BadCase{"requestLogMissing", {"--request-log"}, "--request-log"},
         BadCase{"restartTimeZero", {"--restart-time", "0"}, "--restart-time"},
         BadCase{"firstIpMalformed", {"--first-ip", "127.0.0"}, "127.0.0"},
         BadCase{"firstIpWithOwnDevice",
@@ -220,11 +221,13 @@ TEST(DevsimOptionsTest, HttpSideAndNumberedDevices) {
     EXPECT_FALSE(plain.options.httpPort.has_value());
     EXPECT_EQ(plain.options.restartTime.count(), 3000);
     EXPECT_FALSE(plain.options.neverBack);
+    EXPECT_TRUE(plain.options.requestLog.empty());
 
     const auto result =
         parseDevsimOptions({"--devices", "4", "--first-ip", "127.0.1.253", "--http-port", "0",
-                            "--restart-time", "0.5", "--never-back"});
+                            "--restart-time", "0.5", "--never-back", "--request-log", "r.log"});
     ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.options.requestLog, "r.log");
     EXPECT_EQ(result.options.httpPort, std::optional<std::uint16_t>(0));
     EXPECT_EQ(result.options.restartTime.count(), 500);
     EXPECT_TRUE(result.options.neverBack);
@@ -249,11 +252,13 @@ TEST(DevsimOptionsTest, TextForms) {
 
 TEST(DevsimOptionsTest, UsageNamesEveryOption) {
     const auto usage = devsim::devsimUsage();
-    for (const char* option :
-         {"--udp-port", "--address", "--allow-any-address", "--devices", "--device ",
-          "--duplicate-replies", "--wrong-header", "--empty-datagram", "--short-reply",
-          "--long-reply", "--nonzero-byte1", "--silent", "--busy", "--duration", "--help",
-          "--first-ip", "--http-port", "--restart-time", "--never-back"}) {
+    for (const char* option : {"--udp-port",     "--address",        "--allow-any-address",
+                               "--devices",      "--device ",        "--duplicate-replies",
+                               "--wrong-header", "--empty-datagram", "--short-reply",
+                               "--long-reply",   "--nonzero-byte1",  "--silent",
+                               "--busy",         "--duration",       "--help",
+                               "--first-ip",     "--http-port",      "--restart-time",
+                               "--never-back",   "--request-log"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -58,6 +59,11 @@ protected:
             });
             device.onRestart([this](Rx5Device&) { ++m_restarts; });
         });
+        options.onHttpRequest = [this](const std::string& address,
+                                       const devsim::HttpRequest& request) {
+            const std::lock_guard lock(m_requestsMutex);
+            m_requests.push_back(address + " " + request.method + " " + request.target);
+        };
         m_fleet = std::make_unique<Rx5Fleet>(std::move(options));
         ASSERT_TRUE(m_fleet->listening()) << m_fleet->errorText();
         ASSERT_NE(m_fleet->httpPort(), 0);
@@ -77,8 +83,15 @@ protected:
     }
 
     std::unique_ptr<Rx5Fleet> m_fleet;
+    std::vector<std::string> requests() {
+        const std::lock_guard lock(m_requestsMutex);
+        return m_requests;
+    }
+
     UdpTestClient m_client;
     std::atomic<int> m_restarts{0};
+    std::mutex m_requestsMutex;  // guards m_requests, written on the devices' threads
+    std::vector<std::string> m_requests;
 };
 
 TEST_F(Rx5FleetTest, EachLoopbackDeviceServesHttpOnItsOwnAddressAndOnePort) {
@@ -87,6 +100,7 @@ TEST_F(Rx5FleetTest, EachLoopbackDeviceServesHttpOnItsOwnAddressAndOnePort) {
 
     EXPECT_EQ(whoIsAt("127.0.0.21", port()), "00-80-92-77-00-01");
     EXPECT_EQ(whoIsAt("127.0.0.22", port()), "00-80-92-77-00-02");
+    EXPECT_EQ(requests(), (std::vector<std::string>{"127.0.0.21 GET /who", "127.0.0.22 GET /who"}));
     EXPECT_FALSE(m_fleet->device(2).http().listening()) << "10.0.0.23 is not on this machine";
     EXPECT_EQ(m_fleet->device(0).state().parameters.size(), devsim::kParameterKeys.size());
     EXPECT_EQ(devsim::parameterValue(m_fleet->device(1).state().parameters, "ip_addr_self"),

@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+#include <vector>
+
 #include "fleet/sha256.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -92,6 +95,53 @@ TEST(BackupFolder, ManifestListsEachHostInOrder) {
     EXPECT_EQ(manifestText({}), "{\"hosts\": [\n]}\n");
     EXPECT_EQ(utcTimeText(std::chrono::system_clock::from_time_t(1797409805)),
               "2026-12-16T08:30:05Z");
+}
+
+BackupRecord savedRecord(std::string host, std::string time) {
+    return {.host = std::move(host),
+            .saved = true,
+            .result = "Reception Successful",
+            .time = std::move(time),
+            .hasFile = true,
+            .size = 10,
+            .sha256 = "cd34"};
+}
+
+// A run updates its hosts' entries in place and keeps the other hosts' as they were.
+TEST(BackupFolder, ManifestKeepsTheHostsOfEarlierRuns) {
+    TempFolder folder;
+    const auto a = savedRecord("10.0.0.1", "2026-12-16T08:00:00Z");
+    const auto b = savedRecord("10.0.0.2", "2026-12-16T08:00:01Z");
+    ASSERT_TRUE(updateManifest(folder.path(), {a, b}));
+    const auto newB = savedRecord("10.0.0.2", "2026-12-16T09:00:00Z");
+    const auto c = savedRecord("rx5-c", "2026-12-16T09:00:01Z");
+    ASSERT_TRUE(updateManifest(folder.path(), {c, newB}));
+    EXPECT_EQ(readFile(folder.path() / "manifest.json"), manifestText({a, newB, c}));
+}
+
+// Runs into one folder at the same time, one host each (as one task per device does), lose
+// none of each other's entries.
+TEST(BackupFolder, RunsAtTheSameTimeAddUp) {
+    TempFolder folder;
+    constexpr int kRuns = 16;
+    std::vector<std::thread> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        runs.emplace_back([&folder, run] {
+            const BackupFolderLock lock(folder.path());
+            ASSERT_TRUE(lock.held());
+            ASSERT_TRUE(
+                updateManifest(folder.path(), {savedRecord("rx5-" + std::to_string(run), "t")}));
+        });
+    }
+    for (auto& run : runs) {
+        run.join();
+    }
+    const std::string manifest = readFile(folder.path() / "manifest.json");
+    for (int run = 0; run < kRuns; ++run) {
+        EXPECT_NE(manifest.find("{\"host\": \"rx5-" + std::to_string(run) + "\","),
+                  std::string::npos)
+            << run;
+    }
 }
 
 }  // namespace

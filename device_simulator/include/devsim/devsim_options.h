@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ struct DevsimOptions {
     // settings pages' own (--probe-served, --file-..., --post-..., --processing-time).
     HttpFaults httpFaults;
     SettingsFaults settings;
+    // --request-log: every HTTP request is appended to this file as "ADDRESS METHOD TARGET"
+    // (empty: no log).
+    std::filesystem::path requestLog;
     // --duration: end after this long; empty means run until SIGINT or SIGTERM.
     std::optional<std::chrono::milliseconds> duration;
 };

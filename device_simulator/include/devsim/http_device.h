@@ -46,6 +46,8 @@ struct HttpDeviceOptions {
     std::uint16_t listenPort = 0;  // 0 picks a free port; see HttpDevice::port()
     HttpFaults faults;
     bool listenNow = true;  // false: serves nothing until listenAgain()
+    // Called with every complete request as it is read, on the device's thread.
+    std::function<void(const HttpRequest&)> onRequest{};
 };
 
 // The HTTP side of a simulated RX-5, one request per connection, served on a thread of its own.

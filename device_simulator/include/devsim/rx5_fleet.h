@@ -29,6 +29,9 @@ struct FleetOptions {
     bool neverBackAfterRestart = false;
     // Each sets up one side of every device (routes, restart hooks), in this order.
     std::vector<std::function<void(Rx5Device&)>> sides;
+    // Called with every HTTP request a device reads and the address the device was set up
+    // with, on that device's thread.
+    std::function<void(const std::string& address, const HttpRequest&)> onHttpRequest{};
 };
 
 // A segment of simulated RX-5 devices: one UDP socket for all of them (the search and basic
