@@ -363,6 +363,29 @@ TEST_F(RetrievalControllerTest, SettingsHistoryEntries) {
     EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{"No History File Found"});
 }
 
+TEST_F(RetrievalControllerTest, ASettingsHistoryEntryShowsTheValuesAsTyped) {
+    // A history file is a copy of a send file: values encoded, the time difference colon-less.
+    auto sent = deviceValues();
+    sent[kWlanGroupId] = "Main%26nbspOffice";
+    sent[kSmtpServerName] = "a%26b%2bc%3dd%25";
+    sent[kTimeDiff] = "%2b0500";
+    m_folder.write("SettingH_10_0_0_7.txt", parameterText(sent));
+    m_page->settingsHistoryChosen("10.0.0.7");
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
+    EXPECT_EQ(m_view.rows[9].value, "Main Office");
+    EXPECT_EQ(m_view.rows[15].value, "a&b+c=d%");
+    EXPECT_EQ(m_view.rows[25].value, "+05:00");
+
+    m_page->changeSettings();
+    ASSERT_EQ(m_view.editorValues.size(), 1u);
+    auto typed = deviceValues();
+    typed[kWlanGroupId] = "Main Office";
+    typed[kSmtpServerName] = "a&b+c=d%";
+    typed[kTimeDiff] = "+05:00";
+    EXPECT_EQ(m_view.editorValues[0], typed);
+    EXPECT_EQ(m_folder.read("SettingH_10_0_0_7.txt"), parameterText(sent));
+}
+
 TEST_F(RetrievalControllerTest, ChoosingALoginHistoryEntry) {
     writeHistory({{"192.168.0.10", "a", "pa", 80}, {"dev.example", "b", "pb", 8080}});
     m_page->initialize();
