@@ -62,6 +62,7 @@ void NetworkInitialization::startSearch() {
         return;
     }
     m_table.clear();
+    m_settingTarget.reset();
     const SearchRequest request = searchRequest();
     const auto sent = sendToDestinations(request);
     if (sent.bytesSent != static_cast<long long>(request.size())) {
@@ -252,7 +253,8 @@ std::optional<std::string_view> NetworkInitialization::acceptSettingEntry(
         m_prompter.show(std::string(*failure), PromptIcon::Warning);
         return failure;
     }
-    applySettingEntry(entry, m_table);
+    m_settingTarget =
+        SettingTarget{m_table.selectedIndex(), withSettingEntry(m_table.selected(), entry)};
     m_login.fill(*loginId, *password);
     return std::nullopt;
 }
@@ -265,7 +267,9 @@ SettingStart NetworkInitialization::startSetting() {
     if (!openSocket()) {
         return SettingStart::Failed;
     }
-    const SettingDatagram datagram = settingDatagram(m_table.selected(), m_login);
+    const bool accepted = m_settingTarget && m_settingTarget->index == m_table.selectedIndex();
+    const SettingDatagram datagram =
+        settingDatagram(accepted ? m_settingTarget->record : m_table.selected(), m_login);
     const auto sent = sendToDestinations(datagram);
     if (sent.bytesSent != static_cast<long long>(datagram.size())) {
         m_prompter.show(findCommandError(sent), PromptIcon::Warning);
@@ -305,6 +309,9 @@ void NetworkInitialization::receiveSettingReply() {
         switch (reply[kSettingResultOffset]) {
             case kSettingDone:
                 outcome = SettingOutcome::Completed;
+                if (m_settingTarget) {
+                    m_table.at(m_settingTarget->index) = m_settingTarget->record;
+                }
                 break;
             case kSettingWrongLogin:
                 outcome = SettingOutcome::WrongLogin;

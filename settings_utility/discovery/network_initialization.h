@@ -98,8 +98,11 @@ public:
     bool selectByMacText(std::string_view macText);
 
     // The "Send" of the "Network Settings" dialog for the selected device: runs the checks and,
-    // when they pass, stores the new address, mask and login (typed as UTF-8, stored as the
-    // device's CP932 bytes). Returns the failed check's message (already shown) or nothing.
+    // when they pass, keeps the new address, mask and login (typed as UTF-8, kept as the
+    // device's CP932 bytes) for the setting. The device table takes the new address and mask
+    // only when the device reports the setting completed, so an address that was never set
+    // neither blocks another device nor lets two devices share one. Returns the failed check's
+    // message (already shown) or nothing.
     std::optional<std::string_view> acceptSettingEntry(const SettingEntry& entry,
                                                        std::string_view loginIdUtf8,
                                                        std::string_view passwordUtf8);
@@ -142,6 +145,13 @@ private:
     DeviceTable m_table;
     ResultListModel m_resultList;
     LoginBuffers m_login;
+    // The selected device's record with the accepted address and mask: what the setting sends,
+    // and what the table takes at that index once the device has completed it.
+    struct SettingTarget {
+        int index = 0;
+        DeviceInfo record;
+    };
+    std::optional<SettingTarget> m_settingTarget;
     bool m_resultShown = false;
     QTimer m_searchTimer;   // timer 1001: the end of the search
     QTimer m_settingTimer;  // the end of the wait for a setting's reply
