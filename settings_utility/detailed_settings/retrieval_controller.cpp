@@ -195,6 +195,10 @@ void RetrievalController::settingsHistoryChosen(std::string_view entry) {
 }
 
 void RetrievalController::getSettings() {
+    // The list is emptied first: the fields' checks may already name another device, and a read
+    // that then fails must not leave the last device's settings to be sent to this one.
+    m_rows.clear();
+    m_view.showSettingsRows(m_rows);
     if (auto problem = acceptConnectionFields(m_view.connectionFields(), m_session.recipient,
                                               PortRule::WholeText)) {
         warn(*problem);

@@ -95,6 +95,7 @@ public:
     void loginHistoryChosen(std::size_t entry);  // entry 0 is the newest
     void settingsHistoryOpened();                // the "Settings History" list drops down
     void settingsHistoryChosen(std::string_view entry);
+    // Empties the list and reads the named device; only a successful read fills it again.
     void getSettings();
     void timerTick();
     void cancel();

@@ -88,8 +88,8 @@ private slots:
     void cleanup();
 
     void readListsTheSettingsInFileOrderAndKeepsTheLogin();
-    void failedReadsKeepTheList_data();
-    void failedReadsKeepTheList();
+    void failedReadsEmptyTheList_data();
+    void failedReadsEmptyTheList();
     void nothingListeningAndAnEmptyDomain();
     void cancelDuringAFailingAndASucceedingRead();
     void fullExchangeTableLeavesThePageIdle();
@@ -257,7 +257,7 @@ void TestDetailedWindows::readListsTheSettingsInFileOrderAndKeepsTheLogin() {
     QCOMPARE(requests[1].head, parameterRequest());
 }
 
-void TestDetailedWindows::failedReadsKeepTheList_data() {
+void TestDetailedWindows::failedReadsEmptyTheList_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("probe served") << 0
@@ -268,12 +268,12 @@ void TestDetailedWindows::failedReadsKeepTheList_data() {
     QTest::newRow("404") << 3 << "Network Details : Communication Error(Response Error)";
 }
 
-void TestDetailedWindows::failedReadsKeepTheList() {
+void TestDetailedWindows::failedReadsEmptyTheList() {
     QFETCH(int, fault);
     QFETCH(QString, message);
     CRX5Dset& page = makePage();
     readDevice();
-    const QStringList before = rowsOf(page.settingsList());
+    QCOMPARE(page.settingsList()->topLevelItemCount(), 26);
     const std::string settingTxt = m_folder->read("Setting.txt");
     m_prompter->clear();
 
@@ -287,7 +287,7 @@ void TestDetailedWindows::failedReadsKeepTheList() {
     QTest::mouseClick(page.getSettingsButton(), Qt::LeftButton);
     waitUntilIdle(page);
     QCOMPARE(m_prompter->shown(), std::vector<Shown>{warning(message.toStdString().c_str())});
-    QCOMPARE(rowsOf(page.settingsList()), before);
+    QCOMPARE(page.settingsList()->topLevelItemCount(), 0);
     QCOMPARE(m_folder->read("Setting.txt"), settingTxt);
     QCOMPARE(page.controller().lastOutcome(), fault == 0 ? kReceptionBusy : kReceptionFailed);
 }

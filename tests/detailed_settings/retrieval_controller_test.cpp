@@ -286,20 +286,50 @@ TEST_F(RetrievalControllerTest, AClearedLoginHistoryIsNotBroughtBack) {
               (std::vector<LoginRecord>{{"192.168.1.20", "admin", "secret", 80}}));
 }
 
-TEST_F(RetrievalControllerTest, AFailedReadKeepsTheListAndTheFile) {
+TEST_F(RetrievalControllerTest, AFailedReadEmptiesTheListAndKeepsTheFile) {
     answerWithDevice(deviceValues());
     readToEnd();
-    const auto rows = m_view.rows;
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
     m_prompter->clear();
     auto other = deviceValues();
     other[kLoginPasswd] = "changed";
     answerWithDevice(other);
     readToEnd();
     EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{"Login ID, Password is Invalid."});
-    EXPECT_EQ(m_view.rows, rows);
+    EXPECT_TRUE(m_view.rows.empty());
+    EXPECT_TRUE(m_page->rows().empty());
     EXPECT_EQ(m_folder.read("Setting.txt"), parameterText(deviceValues()));
     EXPECT_EQ(m_page->lastOutcome(), kReceptionFailed);
     EXPECT_TRUE(m_view.idle());
+
+    // "Change Settings" then offers nothing of the device read before.
+    m_page->changeSettings();
+    ASSERT_EQ(m_view.editorValues.size(), 1u);
+    EXPECT_EQ(m_view.editorValues[0], ParamValues{});
+}
+
+TEST_F(RetrievalControllerTest, ACancelledOrRefusedReadLeavesNoOtherDevicesSettings) {
+    answerWithDevice(deviceValues());
+    readToEnd();
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
+    m_http.hold(kRead);
+    m_page->getSettings();
+    EXPECT_TRUE(m_view.rows.empty());
+    m_page->cancel();
+    EXPECT_TRUE(m_page->rows().empty());
+    m_http.release();
+    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+
+    m_page->settingsHistoryOpened();
+    m_folder.write("SettingH_10_0_0_7.txt", parameterText(deviceValues()));
+    m_page->settingsHistoryChosen("10.0.0.7");
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
+    m_prompter->clear();
+    m_view.typed = {false, "", "10.0.0.8", "admin", "secret", "0"};
+    m_page->getSettings();
+    EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{"Port Number Error"});
+    EXPECT_EQ(m_session.recipient.host, "10.0.0.8");
+    EXPECT_TRUE(m_view.rows.empty());
 }
 
 TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothing) {
