@@ -23,18 +23,22 @@ namespace {
 constexpr int kLargestPart = 255;
 constexpr int kDigitsPerPart = 3;
 
-// One part of a dotted text as a box shows it: digits only, at most 255.
-QString partText(const QString& piece) {
+// One part of a dotted text, digits only; empty for anything else.
+QString partDigits(const QString& piece) {
     const QString trimmed = piece.trimmed();
     const bool digits = !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(),
                                                           [](QChar c) { return c.isDigit(); });
-    if (!digits) {
-        return {};
-    }
-    if (trimmed.size() > kDigitsPerPart || trimmed.toInt() > kLargestPart) {
-        return QString::number(kLargestPart);
-    }
-    return trimmed;
+    return digits ? trimmed : QString();
+}
+
+bool isOutOfRange(const QString& digits) {
+    return digits.size() > kDigitsPerPart || digits.toInt() > kLargestPart;
+}
+
+// One part of a dotted text as a box shows it: digits only, at most 255.
+QString partText(const QString& piece) {
+    const QString digits = partDigits(piece);
+    return isOutOfRange(digits) ? QString::number(kLargestPart) : digits;
 }
 
 // A pasted text that reads as a dotted address: up to four pieces of at most three digits.
@@ -45,7 +49,12 @@ bool looksLikeDottedAddress(const QString& text) {
 
 }  // namespace
 
-Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
+std::string partOutOfRangeText(int typed) {
+    return std::to_string(typed) + " is not a valid entry. Please specify a value between 0 and " +
+           std::to_string(kLargestPart) + ".";
+}
+
+Ipv4Field::Ipv4Field(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -60,6 +69,10 @@ Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
         part->setAlignment(Qt::AlignCenter);
         part->setFixedWidth(lineEditWidthFor(*part, QStringLiteral("000")));
         part->installEventFilter(this);
+        // The field is one Tab stop: the dot and the arrow keys move between its boxes.
+        if (i > 0) {
+            part->setFocusPolicy(Qt::ClickFocus);
+        }
         connect(part, &QLineEdit::textEdited, this, [this, i] { onPartEdited(i); });
         layout->addWidget(part);
         m_parts[i] = part;
@@ -70,8 +83,10 @@ Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
 
 void Ipv4Field::onPartEdited(std::size_t index) {
     QLineEdit* part = m_parts[index];
-    if (part->text().toInt() > kLargestPart) {
-        part->setText(QString::number(kLargestPart));
+    if (isOutOfRange(part->text())) {
+        refuseOutOfRange(index, part->text().toInt());
+        emit edited();
+        return;
     }
     if (part->text().size() == kDigitsPerPart && part->cursorPosition() == kDigitsPerPart &&
         index + 1 < m_parts.size()) {
@@ -93,19 +108,37 @@ bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ContextMenu:
             showContextMenu(at, static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
-        case QEvent::FocusIn:
+        case QEvent::FocusIn: {
             // As in a dialog of the desktop, a box that gets the focus from the window (the
-            // dialog opening, a message box closing) is selected, so typing replaces it; the
-            // line edit itself does so for Tab.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+            // dialog opening, a message box closing) or from a click is selected, so typing
+            // replaces it and a dotted address lands box by box from there; the line edit
+            // itself does so for Tab.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::MouseFocusReason) {
                 m_parts[at]->selectAll();
             }
+            // The click that gave the focus comes next; the box must not place its cursor.
+            m_selectedByClick = reason == Qt::MouseFocusReason ? index : -1;
             break;
-        case QEvent::FocusOut:
+        }
         case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
             if (m_advancedTo == index) {
                 m_advancedTo = -1;
             }
+            if (m_selectedByClick == index) {
+                if (event->type() == QEvent::MouseButtonRelease) {
+                    m_selectedByClick = -1;
+                }
+                return true;
+            }
+            break;
+        case QEvent::FocusOut:
+            if (m_advancedTo == index) {
+                m_advancedTo = -1;
+            }
+            m_selectedByClick = -1;
             break;
         default:
             break;
@@ -127,6 +160,10 @@ bool Ipv4Field::keyPressed(std::size_t index, const QKeyEvent& key) {
         }
         return true;
     }
+    if (key.key() == Qt::Key_Backtab && index > 0) {
+        focusBeforeField();
+        return true;
+    }
     if (key.matches(QKeySequence::Paste)) {
         paste(index);
         return true;
@@ -140,6 +177,26 @@ bool Ipv4Field::keyPressed(std::size_t index, const QKeyEvent& key) {
         return true;
     }
     return false;
+}
+
+void Ipv4Field::focusBeforeField() {
+    for (QWidget* widget = m_parts[0]->previousInFocusChain(); widget != m_parts[0];
+         widget = widget->previousInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() &&
+            widget->window() == window()) {
+            widget->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void Ipv4Field::refuseOutOfRange(std::size_t index, int typed) {
+    QLineEdit* part = m_parts[index];
+    part->setText(QString::number(kLargestPart));
+    part->setFocus(Qt::OtherFocusReason);
+    part->selectAll();
+    // Closing the message gives the focus back from the window, which selects the box again.
+    m_prompter.show(partOutOfRangeText(typed), PromptIcon::Warning);
 }
 
 void Ipv4Field::showContextMenu(std::size_t index, const QPoint& globalPosition) {
@@ -162,7 +219,16 @@ void Ipv4Field::paste(std::size_t index) {
     const QString pasted = QGuiApplication::clipboard()->text();
     if (looksLikeDottedAddress(pasted)) {
         setText(pasted);
-        moveTo(m_parts.size() - 1, -1);
+        const QStringList pieces = pasted.trimmed().split(QLatin1Char('.'));
+        const auto tooLarge = std::find_if(pieces.begin(), pieces.end(), [](const QString& piece) {
+            return isOutOfRange(partDigits(piece));
+        });
+        if (tooLarge != pieces.end()) {
+            refuseOutOfRange(static_cast<std::size_t>(tooLarge - pieces.begin()),
+                             tooLarge->toInt());
+        } else {
+            moveTo(m_parts.size() - 1, -1);
+        }
         emit edited();
         return;
     }

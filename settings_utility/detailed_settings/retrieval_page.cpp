@@ -24,7 +24,7 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
       m_domainRadio(new QRadioButton(QStringLiteral("Domain"), this)),
       m_addressRadio(new QRadioButton(QStringLiteral("IP Address"), this)),
       m_domain(new QLineEdit(this)),
-      m_address(new Ipv4Field(this)),
+      m_address(new Ipv4Field(*m_session.services.prompter, this)),
       m_loginId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
       m_port(digitsField(this)),

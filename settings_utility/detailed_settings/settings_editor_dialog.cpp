@@ -63,7 +63,7 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
     : QDialog(parent), m_showHelp(context.showHelp) {
     setWindowTitle(QStringLiteral("Detailed network Settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    buildLayout();
+    buildLayout(*session.services.prompter);
 
     m_timer.setInterval(static_cast<int>(context.timerPeriod.count()));
     connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
@@ -96,8 +96,8 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
 
 CNetDSetDlg::~CNetDSetDlg() = default;
 
-void CNetDSetDlg::buildLayout() {
-    const auto address = [this] { return new Ipv4Field(this); };
+void CNetDSetDlg::buildLayout(Prompter& prompter) {
+    const auto address = [this, &prompter] { return new Ipv4Field(prompter, this); };
     m_w.ipAddress = address();
     m_w.subnetMask = address();
     m_w.gateway = address();

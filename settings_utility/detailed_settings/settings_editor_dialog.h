@@ -94,7 +94,7 @@ private:
     void startTimer() override;
     void stopTimer() override;
 
-    void buildLayout();
+    void buildLayout(Prompter& prompter);
     void showFields(const EditorFields& fields);
     void updateEnabling();
     QLineEdit* textFieldOf(EditorField field) const;

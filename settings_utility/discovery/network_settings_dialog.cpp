@@ -12,11 +12,11 @@
 
 namespace rx5::discovery {
 
-CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
+CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
       m_network(network),
-      m_ip(new Ipv4Field(this)),
-      m_mask(new Ipv4Field(this)),
+      m_ip(new Ipv4Field(prompter, this)),
+      m_mask(new Ipv4Field(prompter, this)),
       m_mac(new QLineEdit(this)),
       m_loginId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),

@@ -16,7 +16,7 @@ class CInitSet final : public QDialog {
     Q_OBJECT
 
 public:
-    CInitSet(NetworkInitialization& network, QWidget* parent = nullptr);
+    CInitSet(NetworkInitialization& network, Prompter& prompter, QWidget* parent = nullptr);
 
     Ipv4Field* ipField() const { return m_ip; }
     Ipv4Field* maskField() const { return m_mask; }

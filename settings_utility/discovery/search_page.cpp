@@ -249,7 +249,7 @@ void CRX5Init::openSettingDialog() {
         m_prompter.show(kSelectDevice, PromptIcon::Warning);
         return;
     }
-    CInitSet dialog(m_network, this);
+    CInitSet dialog(m_network, m_prompter, this);
     if (dialog.exec() == QDialog::Accepted) {
         m_network.startSetting();
     }

@@ -388,15 +388,19 @@ void TestRX5Uty::typedAddressesGetTheirChecksMessages() {
     struct Case {
         const char* ip;    // typed over the field's whole content
         const char* mask;  // typed the same way when not empty
-        const char* message;
+        std::vector<const char*> messages;
     };
     const Case cases[] = {
-        {"255.255.255.255", "", "IP Address Error"},
-        {"0.0.0.0", "", "IP Address Error"},
-        {"10.0.0.300", "", "Address Setting Error"},  // the last box holds 255
-        {"10.0.0.0", "", "Address Setting Error"},
-        {"10.0.0.2", "", "The same IP address already exists."},
-        {"192.168.100.200", "255.255.0.0", "Settings Completed"},
+        {"255.255.255.255", "", {"IP Address Error"}},
+        {"0.0.0.0", "", {"IP Address Error"}},
+        // Said at once; the last box then holds 255, which "Send" refuses.
+        {"10.0.0.300",
+         "",
+         {"300 is not a valid entry. Please specify a value between 0 and 255.",
+          "Address Setting Error"}},
+        {"10.0.0.0", "", {"Address Setting Error"}},
+        {"10.0.0.2", "", {"The same IP address already exists."}},
+        {"192.168.100.200", "255.255.0.0", {"Settings Completed"}},
     };
     // Keys go where the keyboard focus is, as on a desktop.
     const auto type = [](const char* text) {
@@ -428,12 +432,16 @@ void TestRX5Uty::typedAddressesGetTheirChecksMessages() {
             }
         }));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.texts().size(), std::size(cases), 5000);
-    QStringList messages;
     QStringList expected;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        messages.append(QString::fromStdString(m_prompter.texts()[i]));
-        expected.append(QString::fromLatin1(cases[i].message));
+    for (const Case& c : cases) {
+        for (const char* message : c.messages) {
+            expected.append(QString::fromLatin1(message));
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.texts().size(), std::size_t(expected.size()), 5000);
+    QStringList messages;
+    for (const std::string& text : m_prompter.texts()) {
+        messages.append(QString::fromStdString(text));
     }
     QCOMPARE(typed, (QStringList{"255.255.255.255 255.255.255.0", "0.0.0.0 255.255.255.0",
                                  "10.0.0.255 255.255.255.0", "10.0.0.0 255.255.255.0",
