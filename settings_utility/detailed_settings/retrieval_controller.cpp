@@ -104,6 +104,16 @@ std::vector<SettingsRow> settingsRowsOf(std::string_view receptionText) {
     return rows;
 }
 
+std::string rowValueText(const SettingsRow& row, bool showSecrets) {
+    const auto index = findParamIndex(row.key);
+    const bool secret =
+        index && (*index == kLoginPasswd || *index == kWlanWepKey || *index == kPop3Passwd);
+    if (secret && !showSecrets && !row.value.empty()) {
+        return std::string(kHiddenSecret);
+    }
+    return displayText(row.value);
+}
+
 ParamValues valuesOfRows(const std::vector<SettingsRow>& rows) {
     ParamValues values;
     for (std::size_t i = 0; i < values.size() && i < rows.size(); ++i) {

@@ -39,6 +39,8 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_list->setItemsExpandable(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->header()->setStretchLastSection(false);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CRX5Dset::showListMenu);
     // 210 and 190 pixels in the original's font: scaled to this one, and wider still in the same
     // proportion when the longest label would not fit.
     int widestLabel = 0;
@@ -127,6 +129,19 @@ void CRX5Dset::showEvent(QShowEvent* event) {
     m_controller->pageShown();
 }
 
+void CRX5Dset::showListMenu(const QPoint& position) {
+    QMenu menu(this);
+    QAction* show = menu.addAction(QStringLiteral("Show Passwords"));
+    show->setCheckable(true);
+    show->setChecked(m_showPasswords);
+    connect(show, &QAction::toggled, this, [this](bool on) {
+        m_showPasswords = on;
+        showSettingsRows(m_controller->rows());
+    });
+    m_listMenu = &menu;
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
 void CRX5Dset::chooseDomain(bool domain) {
     m_domain->setEnabled(domain);
     m_address->setEnabled(!domain);
@@ -165,7 +180,7 @@ void CRX5Dset::showSettingsRows(const std::vector<SettingsRow>& rows) {
     for (const SettingsRow& row : rows) {
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(0, qtText(row.label));
-        item->setText(1, qtText(displayText(row.value)));
+        item->setText(1, qtText(rowValueText(row, m_showPasswords)));
     }
 }
 

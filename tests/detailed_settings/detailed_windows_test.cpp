@@ -2,6 +2,8 @@
 // loopback reached through the real VyxHttpClient library.
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QtTest>
 
@@ -88,6 +90,7 @@ private slots:
     void cleanup();
 
     void readListsTheSettingsInFileOrderAndKeepsTheLogin();
+    void passwordsShowOnlyWhenAsked();
     void failedReadsEmptyTheList_data();
     void failedReadsEmptyTheList();
     void nothingListeningAndAnEmptyDomain();
@@ -255,6 +258,48 @@ void TestDetailedWindows::readListsTheSettingsInFileOrderAndKeepsTheLogin() {
     QCOMPARE(requests.size(), std::size_t{2});
     QCOMPARE(requests[0].head, probeRequest());
     QCOMPARE(requests[1].head, parameterRequest());
+}
+
+void TestDetailedWindows::passwordsShowOnlyWhenAsked() {
+    m_devices->device().update([](devsim::Rx5State& state) {
+        state.parameters[10].value = "abcde";  // wlan_wep_key
+        state.parameters[19].value = "";       // pop3_passwd: an empty one stays empty
+    });
+    CRX5Dset& page = makePage();
+    readDevice();
+    const auto row = [&](int index) { return rowsOf(page.settingsList()).value(index); };
+    QCOMPARE(row(4), QStringLiteral("Login Password=********"));
+    QCOMPARE(row(10), QStringLiteral("Wireless LAN WEP Key Code=********"));
+    QCOMPARE(row(19), QStringLiteral("POP Password="));
+    QCOMPARE(row(3), QStringLiteral("Login ID=admin"));
+
+    // The list's context menu, opened as a right click opens it, shows them and hides them again.
+    const auto toggleFromMenu = [&] {
+        QString checked;
+        QTimer::singleShot(0, &page, [&] {
+            QMenu* menu = page.settingsListMenu();
+            QVERIFY(menu != nullptr);
+            const QList<QAction*> actions = menu->actions();
+            QCOMPARE(actions.size(), 1);
+            QCOMPARE(actions[0]->text(), QStringLiteral("Show Passwords"));
+            actions[0]->trigger();
+            checked = actions[0]->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            menu->close();
+        });
+        QWidget* viewport = page.settingsList()->viewport();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &request);
+        return checked;
+    };
+    QCOMPARE(toggleFromMenu(), QStringLiteral("on"));
+    QCOMPARE(row(4), QStringLiteral("Login Password=secret"));
+    QCOMPARE(row(10), QStringLiteral("Wireless LAN WEP Key Code=abcde"));
+    QCOMPARE(toggleFromMenu(), QStringLiteral("off"));
+    QCOMPARE(row(4), QStringLiteral("Login Password=********"));
+
+    // The editor still gets the values themselves.
+    QCOMPARE(valuesOfRows(page.controller().rows())[kLoginPasswd], std::string("secret"));
 }
 
 void TestDetailedWindows::failedReadsEmptyTheList_data() {

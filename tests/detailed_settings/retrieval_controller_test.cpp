@@ -416,6 +416,27 @@ TEST_F(RetrievalControllerTest, ASettingsHistoryEntryShowsTheValuesAsTyped) {
     EXPECT_EQ(m_folder.read("SettingH_10_0_0_7.txt"), parameterText(sent));
 }
 
+TEST(SettingsRows, PasswordsAndTheWepKeyShowAsAsterisksUnlessAsked) {
+    struct Case {
+        SettingsRow row;
+        const char* hidden;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"Login Password", "secret", "login_passwd"}, "********", "secret"},
+        {{"Wireless LAN WEP Key Code", "abcde", "wlan_wep_key"}, "********", "abcde"},
+        {{"POP Password", "p w", "pop3_passwd"}, "********", "p w"},
+        {{"POP Password", "", "pop3_passwd"}, "", ""},
+        {{"Login ID", "admin", "login_id"}, "admin", "admin"},
+        {{"POP User ID", "\x95\x5c", "pop3_user_id"}, "表", "表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.key);
+        EXPECT_EQ(rowValueText(c.row, false), c.hidden);
+        EXPECT_EQ(rowValueText(c.row, true), c.shown);
+    }
+}
+
 TEST_F(RetrievalControllerTest, ChoosingALoginHistoryEntry) {
     writeHistory({{"192.168.0.10", "a", "pa", 80}, {"dev.example", "b", "pb", 8080}});
     m_page->initialize();
