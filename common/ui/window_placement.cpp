@@ -68,13 +68,25 @@ void placeOnScreen(QWidget& window, QPoint frameCorner) {
 }
 
 void placeOverParent(QWidget& dialog) {
-    const QSize frameSize = showingSize(dialog).grownBy(expectedFrameMargins(dialog));
-    const QWidget* parent =
-        dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
-    const QRect over = parent != nullptr && parent->isVisible()
-                           ? parent->frameGeometry()
-                           : availableAreaAt(dialog, dialog.pos());
-    placeOnScreen(dialog, frameCornerCentredOver(frameSize, over));
+    placeOver(dialog, dialog.parentWidget());
+}
+
+void placeOver(QWidget& window, const QWidget* over) {
+    const QSize frameSize = showingSize(window).grownBy(expectedFrameMargins(window));
+    const QWidget* overWindow = over != nullptr ? over->window() : nullptr;
+    const QRect area = overWindow != nullptr && overWindow->isVisible()
+                           ? overWindow->frameGeometry()
+                           : availableAreaAt(window, window.pos());
+    placeOnScreen(window, frameCornerCentredOver(frameSize, area));
+}
+
+QSize roomOnScreen(const QWidget& window) {
+    const QScreen* screen =
+        window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    }
+    return screen->availableGeometry().size().shrunkBy(expectedFrameMargins(window));
 }
 
 }  // namespace rx5

@@ -36,4 +36,10 @@ void placeOnScreen(QWidget& window, QPoint frameCorner);
 // has none), and onto the screen.
 void placeOverParent(QWidget& dialog);
 
+// The same over the window of `over` (over the screen when it is null or hidden).
+void placeOver(QWidget& window, const QWidget* over);
+
+// The largest client size whose frame fits the available area of the window's screen.
+QSize roomOnScreen(const QWidget& window);
+
 }  // namespace rx5

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "common/ui/dialog_scale.h"
+#include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
 
@@ -230,6 +231,7 @@ void CRX5Dset::runEditor(const ParamValues& values) {
     CNetDSetDlg editor(m_session, values, m_context, this);
     // Modal to the main window only, so that the help it opens takes input meanwhile.
     editor.setWindowModality(Qt::WindowModal);
+    placeOverParent(editor);
     m_editor = &editor;
     editor.exec();
     m_editor = nullptr;

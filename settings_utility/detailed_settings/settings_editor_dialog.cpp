@@ -4,13 +4,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "common/ui/dialog_scale.h"
+#include "common/ui/window_placement.h"
 
 namespace rx5::detailed {
 namespace {
@@ -252,11 +252,7 @@ void CNetDSetDlg::buildLayout(Prompter& prompter) {
     layout->invalidate();
     m_fullSize = sizeHint().expandedTo(minimumSizeHint());
     m_scroll->setMinimumSize(0, 0);
-    QSize size = m_fullSize;
-    if (const QScreen* screen = this->screen()) {
-        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
-    }
-    resize(size);
+    resize(m_fullSize.boundedTo(roomOnScreen(*this)));
 }
 
 void CNetDSetDlg::showFields(const EditorFields& f) {

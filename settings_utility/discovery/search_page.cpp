@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "common/ui/dialog_scale.h"
+#include "common/ui/window_placement.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/discovery/page_geometry.h"
 #include "settings_utility/discovery/page_picture.h"
@@ -250,6 +251,7 @@ void CRX5Init::openSettingDialog() {
         return;
     }
     CInitSet dialog(m_network, m_prompter, this);
+    placeOverParent(dialog);
     if (dialog.exec() == QDialog::Accepted) {
         m_network.startSetting();
     }

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 #include "VyxHttpClient.h"
+#include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/login_history.h"
 #include "settings_utility/detailed_settings/retrieval_page.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
@@ -432,6 +434,9 @@ void TestDetailedWindows::settingsHistoryEntryAndItsDeletedFile() {
 void TestDetailedWindows::changeSettingsOpensTheEditorWithTheList() {
     CRX5Dset& page = makePage();
     readDevice();
+    const QRect available = page.screen()->availableGeometry();
+    page.move(available.center() - page.rect().center());
+    QRect editorFrame;
     bool seen = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -448,6 +453,8 @@ void TestDetailedWindows::changeSettingsOpensTheEditorWithTheList() {
         QCOMPARE(w.recipientPort->text(), QString::number(m_devices->port()));
         QVERIFY(!w.essId->isEnabled());  // wireless LAN is off
         QVERIFY(w.cancel->isHidden());
+        editorFrame =
+            QRect(editor->pos(), editor->size().grownBy(rx5::expectedFrameMargins(*editor)));
         QTest::mouseClick(w.help, Qt::LeftButton);
         QCOMPARE(m_helpTopic, QStringLiteral("detailed.html#editor"));
         editor->reject();
@@ -456,6 +463,9 @@ void TestDetailedWindows::changeSettingsOpensTheEditorWithTheList() {
     m_folder->write("SettingH_1_2_3_4.txt", "x");
     QTest::mouseClick(page.changeSettingsButton(), Qt::LeftButton);
     QVERIFY(seen);
+    // Centred over the page's window, with its whole frame on the screen.
+    QVERIFY(available.contains(editorFrame));
+    QVERIFY((editorFrame.center() - page.frameGeometry().center()).manhattanLength() <= 2);
     // The settings history is filled again when the editor closes.
     QCOMPARE(page.settingsHistoryList()->count(), 1);
 }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlatformSurfaceEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/ui/window_placement.h"
 #include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/shell/about_dialog.h"
@@ -146,6 +148,7 @@ private slots:
     void storedCommunicationTimeIsReadAndMarked();
     void menuCommandsStoreTheirValues();
     void windowIsPlacedFromTheStoredPositionOrAtTheOrigin();
+    void aPositionPartlyOffTheScreenIsMovedOntoIt();
     void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data();
     void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow();
     void clearLoginHistoryAsksTwice();
@@ -472,6 +475,12 @@ void TestRX5Uty::networkSettingsDialogIsSizedToItsContent() {
         QVERIFY(mac->fontMetrics().horizontalAdvance(mac->text()) < mac->contentsRect().width());
         QVERIFY(mac->width() <= 2 * dialog->ipField()->width());
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        // Centred over the main window, with its whole frame on the screen.
+        const QRect frame(dialog->pos(),
+                          dialog->size().grownBy(rx5::expectedFrameMargins(*dialog)));
+        QVERIFY(dialog->screen()->availableGeometry().contains(frame));
+        QVERIFY((frame.center() - m_app->mainFrame()->frameGeometry().center()).manhattanLength() <=
+                2);
         QTest::keyClick(dialog, Qt::Key_Escape);
     }));
 }
@@ -621,6 +630,21 @@ void TestRX5Uty::windowIsPlacedFromTheStoredPositionOrAtTheOrigin() {
 
     startApp();  // the next start opens where the window was left
     QCOMPARE(m_app->mainFrame()->pos(), QPoint(120, 80));
+}
+
+void TestRX5Uty::aPositionPartlyOffTheScreenIsMovedOntoIt() {
+    // Left on a larger screen or a second monitor: the corner is on this screen, the rest not.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    m_store->setValue(QStringLiteral("MainFrame/left"), available.right() - 100);
+    m_store->setValue(QStringLiteral("MainFrame/top"), available.bottom() - 50);
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    const QRect placed(frame->pos(), frame->size().grownBy(rx5::expectedFrameMargins(*frame)));
+    QVERIFY(available.contains(placed));
+    QCOMPARE(placed.bottomRight(), available.bottomRight());
+    // Being placed is no move: the stored corner stays until the user moves the window.
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/left")).toInt(), available.right() - 100);
 }
 
 void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data() {
