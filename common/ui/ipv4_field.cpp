@@ -41,6 +41,18 @@ QString partText(const QString& piece) {
     return isOutOfRange(digits) ? QString::number(kLargestPart) : digits;
 }
 
+// The dot between two boxes. A disabled field keeps its dots: the style's disabled text colour
+// is too light for a glyph of a pixel or two, so they take a darker shade of it.
+QLabel* makeDot(QWidget* parent) {
+    auto* dot = new QLabel(QStringLiteral("."), parent);
+    QPalette palette = dot->palette();
+    constexpr int kDotDarkness = 140;
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     palette.color(QPalette::Disabled, QPalette::Text).darker(kDotDarkness));
+    dot->setPalette(palette);
+    return dot;
+}
+
 // A pasted text that reads as a dotted address: up to four pieces of at most three digits.
 bool looksLikeDottedAddress(const QString& text) {
     static const QRegularExpression dotted(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){1,3}$"));
@@ -60,7 +72,7 @@ Ipv4Field::Ipv4Field(Prompter& prompter, QWidget* parent) : QWidget(parent), m_p
     layout->setSpacing(0);
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         if (i > 0) {
-            layout->addWidget(new QLabel(QStringLiteral("."), this));
+            layout->addWidget(makeDot(this));
         }
         auto* part = new QLineEdit(this);
         part->setValidator(new QRegularExpressionValidator(

@@ -40,6 +40,7 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_list->setItemsExpandable(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->header()->setStretchLastSection(false);
+    setPlainFrame(*m_list);  // keeps all four sides at fractional scale factors
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CRX5Dset::showListMenu);
     // 210 and 190 pixels in the original's font: scaled to this one, and wider still in the same

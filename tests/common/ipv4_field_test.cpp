@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -292,6 +293,25 @@ TEST_F(Ipv4FieldTest, PastingADottedAddressFillsEveryBox) {
     QApplication::sendEvent(box, &menuRequest);
     EXPECT_TRUE(pasted);
     EXPECT_EQ(boxes(*m_field), "172|16|0|9");
+}
+
+TEST_F(Ipv4FieldTest, ADisabledFieldKeepsItsDots) {
+    open();
+    m_field->setEnabled(false);
+    const QList<QLabel*> dots = m_field->findChildren<QLabel*>();
+    ASSERT_EQ(dots.size(), 3);
+    const int background = m_window.palette().color(QPalette::Window).lightness();
+    for (QLabel* dot : dots) {
+        // The darkest pixel of the dot stands out from the window as the enabled dot does.
+        const QImage picture = dot->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                darkest = std::min(darkest, picture.pixelColor(x, y).lightness());
+            }
+        }
+        EXPECT_LT(darkest, background - 60);
+    }
 }
 
 TEST_F(Ipv4FieldTest, BoxesAreSizedForThreeDigits) {
