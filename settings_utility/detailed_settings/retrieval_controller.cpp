@@ -204,6 +204,16 @@ void RetrievalController::settingsHistoryChosen(std::string_view entry) {
     fillSettingsRows();
 }
 
+void RetrievalController::historiesCleared(bool loginHistory, bool settingsHistory) {
+    if (loginHistory) {
+        m_history = LoginHistory{};
+        m_view.showLoginHistory({}, std::nullopt);
+    }
+    if (settingsHistory) {
+        fillSettingsHistory();
+    }
+}
+
 void RetrievalController::getSettings() {
     // The list is emptied first: the fields' checks may already name another device, and a read
     // that then fails must not leave the last device's settings to be sent to this one.

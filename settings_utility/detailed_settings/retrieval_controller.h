@@ -101,6 +101,9 @@ public:
     void loginHistoryChosen(std::size_t entry);  // entry 0 is the newest
     void settingsHistoryOpened();                // the "Settings History" list drops down
     void settingsHistoryChosen(std::string_view entry);
+    // The menu erased the files of the login history, the settings history or both: their
+    // lists are emptied at once.
+    void historiesCleared(bool loginHistory, bool settingsHistory);
     // Empties the list and reads the named device; only a successful read fills it again.
     void getSettings();
     void timerTick();

@@ -48,8 +48,11 @@ void CMainFrame::buildMenus() {
     m_historyOn = history->addAction(QStringLiteral("ON"), this, [this] { setLoginHistory(true); });
     m_historyOff =
         history->addAction(QStringLiteral("OFF"), this, [this] { setLoginHistory(false); });
-    m_clearHistory = menu->addAction(QStringLiteral("Clear Login History"), this,
-                                     [this] { clearLoginHistory(m_dataFolder, m_prompter); });
+    m_clearHistory = menu->addAction(QStringLiteral("Clear Login History"), this, [this] {
+        const ClearedHistories cleared = clearLoginHistory(m_dataFolder, m_prompter);
+        detailedPage()->controller().historiesCleared(cleared.loginHistory,
+                                                      cleared.settingsHistory);
+    });
     QMenu* times = menu->addMenu(QStringLiteral("Communication Time Setting"));
     const char* const labels[] = {"1 (Fastest)", "2", "3", "4", "5 (Slowest)"};
     for (std::size_t level = 0; level < m_timeActions.size(); ++level) {

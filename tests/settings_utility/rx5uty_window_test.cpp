@@ -692,13 +692,20 @@ void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow() {
 }
 
 void TestRX5Uty::clearLoginHistoryAsksTwice() {
-    startApp();
     const QDir data(m_folder->filePath(QStringLiteral("data")));
+    QVERIFY(QDir().mkpath(data.path()));
     for (const char* name :
          {"history.log", "SettingH_10_0_0_1.txt", "SettingH_x.txt", "Setting.txt"}) {
         QFile file(data.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        if (std::string_view(name) == "history.log") {
+            file.write("####################\r\n10.0.0.9\r\nid\r\npw\r\n80\r\n");
+        }
     }
+    startApp();
+    rx5::detailed::CRX5Dset* detailed = m_app->mainFrame()->detailedPage();
+    QCOMPARE(detailed->loginHistoryList()->count(), 1);
+    QCOMPARE(detailed->settingsHistoryList()->count(), 2);
     m_prompter.queueAnswer(PromptAnswer::No);
     m_prompter.queueAnswer(PromptAnswer::Yes);
     m_app->mainFrame()->clearLoginHistoryAction()->trigger();
@@ -708,11 +715,15 @@ void TestRX5Uty::clearLoginHistoryAsksTwice() {
                                  {"Do you wish to erase the Network Settings History?",
                                   PromptIcon::Information, PromptButtons::YesNo}}));
     QCOMPARE(data.entryList(QDir::Files, QDir::Name), (QStringList{"Setting.txt", "history.log"}));
+    // The lists show what is left at once.
+    QCOMPARE(detailed->loginHistoryList()->count(), 1);
+    QCOMPARE(detailed->settingsHistoryList()->count(), 0);
 
     m_prompter.queueAnswer(PromptAnswer::Yes);
     m_prompter.queueAnswer(PromptAnswer::No);
     m_app->mainFrame()->clearLoginHistoryAction()->trigger();
     QCOMPARE(data.entryList(QDir::Files), QStringList{"Setting.txt"});
+    QCOMPARE(detailed->loginHistoryList()->count(), 0);
 }
 
 void TestRX5Uty::secondInstanceIsRefused() {
