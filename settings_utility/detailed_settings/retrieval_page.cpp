@@ -220,12 +220,16 @@ void CRX5Dset::showCancel(bool visible) {
     m_cancel->setVisible(visible);
 }
 
+// The timer runs exactly while the page waits for a device: the page shows a busy cursor then,
+// which still says that "Cancel" and the rest of the window take input.
 void CRX5Dset::startTimer() {
     m_timer.start();
+    setCursor(Qt::BusyCursor);
 }
 
 void CRX5Dset::stopTimer() {
     m_timer.stop();
+    unsetCursor();
 }
 
 void CRX5Dset::runEditor(const ParamValues& values) {

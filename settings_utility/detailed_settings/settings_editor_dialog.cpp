@@ -425,12 +425,16 @@ void CNetDSetDlg::showButtons(const EditorButtons& buttons) {
     m_w.cancel->show();
 }
 
+// The timer runs exactly while the editor waits for a device: a busy cursor says so, and that
+// "Cancel" still takes input.
 void CNetDSetDlg::startTimer() {
     m_timer.start();
+    setCursor(Qt::BusyCursor);
 }
 
 void CNetDSetDlg::stopTimer() {
     m_timer.stop();
+    unsetCursor();
 }
 
 void CNetDSetDlg::reject() {

@@ -159,7 +159,7 @@ void NetworkInitialization::releaseSocket(const CInitSock* expected) {
     if (!m_socket || (expected && m_socket.get() != expected)) {
         return;
     }
-    m_settingTimer.stop();
+    setWaitingForSetting(false);
     m_socket->disconnect(this);
     m_socket->close();
     if (m_receiveDepth > 0) {
@@ -277,12 +277,25 @@ SettingStart NetworkInitialization::startSetting() {
         return SettingStart::Failed;
     }
     m_resultShown = false;
-    m_settingTimer.start();
+    setWaitingForSetting(true);
     return SettingStart::Sent;
+}
+
+void NetworkInitialization::setWaitingForSetting(bool waiting) {
+    if (waiting) {
+        m_settingTimer.start();
+    } else {
+        m_settingTimer.stop();
+    }
+    if (waiting != m_waitingForSetting) {
+        m_waitingForSetting = waiting;
+        emit settingWaitChanged(waiting);
+    }
 }
 
 void NetworkInitialization::giveUpSetting() {
     // The port is freed before the message shows, so a search can start as soon as it is read.
+    setWaitingForSetting(false);
     releaseSocket();
     m_prompter.show(settingOutcomeText(SettingOutcome::NoAnswer), PromptIcon::Warning);
     emit settingReplyReported(SettingOutcome::NoAnswer);
@@ -292,7 +305,7 @@ void NetworkInitialization::receiveSettingReply() {
     // A message box keeps serving events, so by the time it is closed this socket may already
     // be gone or replaced; only this exchange's own socket is closed afterwards.
     const QPointer<CInitSock> socket = m_socket.get();
-    m_settingTimer.stop();  // an answer came, whatever it says
+    setWaitingForSetting(false);  // an answer came, whatever it says
     std::array<std::uint8_t, kSettingReplySize> reply{};
     const qint64 length =
         m_socket->readDatagram(reinterpret_cast<char*>(reply.data()), kSettingReplySize);

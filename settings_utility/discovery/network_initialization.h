@@ -118,6 +118,8 @@ signals:
     void deviceFound(int tableIndex);
     void searchFinished();
     void settingReplyReported(rx5::discovery::SettingOutcome outcome);
+    // A setting starts or stops waiting for the device's answer.
+    void settingWaitChanged(bool waiting);
 
 private:
     void onDatagramReady();
@@ -125,6 +127,8 @@ private:
     void receiveSettingReply();
     void finishSearch();
     void giveUpSetting();
+    // Starts or stops the wait for a setting's answer (its time limit with it).
+    void setWaitingForSetting(bool waiting);
     void repeatSearchRequest();
     // Opens the socket for an exchange, on the chosen card when there is one, and finds where
     // its datagrams go. False when that failed (reported).
@@ -155,7 +159,8 @@ private:
     bool m_resultShown = false;
     QTimer m_searchTimer;   // timer 1001: the end of the search
     QTimer m_settingTimer;  // the end of the wait for a setting's reply
-    QTimer m_repeatTimer;   // the search's further requests
+    bool m_waitingForSetting = false;
+    QTimer m_repeatTimer;  // the search's further requests
     int m_requestsSent = 0;
     std::string m_searchNetwork;
     std::vector<QHostAddress> m_destinations;  // of the exchange under way

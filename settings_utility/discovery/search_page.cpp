@@ -153,6 +153,14 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
     });
     connect(&m_network, &NetworkInitialization::searchStarted, this, &CRX5Init::onSearchStarted);
     connect(&m_network, &NetworkInitialization::searchFinished, this, &CRX5Init::onSearchFinished);
+    // A busy cursor while a setting waits for the device's answer; the page still takes input.
+    connect(&m_network, &NetworkInitialization::settingWaitChanged, this, [this](bool waiting) {
+        if (waiting) {
+            setCursor(Qt::BusyCursor);
+        } else {
+            unsetCursor();
+        }
+    });
     qApp->installEventFilter(this);
 
     adjustSize();

@@ -233,7 +233,9 @@ void TestDetailedWindows::readListsTheSettingsInFileOrderAndKeepsTheLogin() {
     QCOMPARE(page.statusLabel()->text(), QStringLiteral("Please Wait"));
     QVERIFY(page.getSettingsButton()->isHidden());
     QVERIFY(page.cancelButton()->isVisible());
+    QCOMPARE(page.cursor().shape(), Qt::BusyCursor);  // while the device is waited for
     waitUntilIdle(page);
+    QCOMPARE(page.cursor().shape(), Qt::ArrowCursor);
 
     QCOMPARE(m_prompter->shown(), std::vector<Shown>{information("Reception Successful")});
     QVERIFY(page.getSettingsButton()->isVisible() && page.getSettingsButton()->isEnabled());
@@ -485,6 +487,7 @@ void TestDetailedWindows::sendThenNoKeepsTheChangeForTheNextRestart() {
     QVERIFY(w.status->autoFillBackground());
     QVERIFY(w.send->isHidden() && w.cancel->isVisible() && !w.close->isEnabled());
     QVERIFY(w.restart->isVisible() && !w.restart->isEnabled());
+    QCOMPARE(editor->cursor().shape(), Qt::BusyCursor);  // while the device is waited for
     waitUntilIdle(*editor);
 
     QCOMPARE(m_prompter->shown(),
@@ -494,6 +497,7 @@ void TestDetailedWindows::sendThenNoKeepsTheChangeForTheNextRestart() {
                   PromptIcon::Warning, PromptButtons::YesNo},
                  information("To activate the settings it is necessary to restart the "
                              "communication function.")}));
+    QCOMPARE(editor->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(w.status->text(), QStringLiteral("Transfer Complete"));
     QVERIFY(!w.status->autoFillBackground());
     QVERIFY(w.send->isVisible() && w.cancel->isHidden() && w.close->isEnabled());

@@ -258,6 +258,7 @@ void TestRX5Uty::searchSelectAndSendGivesTheDevicesResult() {
     QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
     QCOMPARE(m_prompter.shown().front(),
              (Shown{"Settings Completed", PromptIcon::Information, PromptButtons::Ok}));
+    QVERIFY(!page().testAttribute(Qt::WA_SetCursor));
     QCOMPARE(m_devices->devices()[1].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 77}));
     // The list keeps the former address until the next search.
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("10.0.0.2"));
@@ -371,10 +372,12 @@ void TestRX5Uty::silentDeviceGetsAMessageAndTheNextSearchWorks() {
     }));
     QTRY_VERIFY_WITH_TIMEOUT(m_devices->receivedSettings().size() == 1, 5000);
     QVERIFY(m_prompter.shown().empty());
+    QCOMPARE(page().cursor().shape(), Qt::BusyCursor);  // while the device is waited for
     QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
     QCOMPARE(m_prompter.shown().front(),
              (Shown{"The device did not answer the setting within 10 seconds.", PromptIcon::Warning,
                     PromptButtons::Ok}));
+    QVERIFY(!page().testAttribute(Qt::WA_SetCursor));
 
     m_devices->setFaults({});
     searchToEnd();
