@@ -90,6 +90,9 @@ Ipv4Field::Ipv4Field(Prompter& prompter, QWidget* parent) : QWidget(parent), m_p
         m_parts[i] = part;
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The field takes the focus through its first box; with a policy of its own it can be
+    // placed in a window's tab order like any other field.
+    setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_parts[0]);
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "common/ui/dialog_scale.h"
+#include "common/ui/focus_frame.h"
+#include "common/ui/radio_focus.h"
 #include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
@@ -22,17 +24,17 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
       m_list(new QTreeWidget(this)),
       m_settingsHistory(new PopupComboBox(this)),
       m_loginHistory(new PopupComboBox(this)),
-      m_domainRadio(new QRadioButton(QStringLiteral("Domain"), this)),
-      m_addressRadio(new QRadioButton(QStringLiteral("IP Address"), this)),
+      m_domainRadio(new QRadioButton(QStringLiteral("D&omain"), this)),
+      m_addressRadio(new QRadioButton(QStringLiteral("IP &Address"), this)),
       m_domain(new QLineEdit(this)),
       m_address(new Ipv4Field(*m_session.services.prompter, this)),
       m_loginId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
       m_port(digitsField(this)),
-      m_getSettings(new QPushButton(QStringLiteral("Get Settings"), this)),
+      m_getSettings(new QPushButton(QStringLiteral("&Get Settings"), this)),
       m_status(new QLabel(this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      m_changeSettings(new QPushButton(QStringLiteral("Change Settings"), this)) {
+      m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)),
+      m_changeSettings(new QPushButton(QStringLiteral("Change &Settings"), this)) {
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Setting Item"), QStringLiteral("Settings")});
     m_list->setRootIsDecorated(false);
@@ -41,6 +43,7 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->header()->setStretchLastSection(false);
     setPlainFrame(*m_list);  // keeps all four sides at fractional scale factors
+    showFocusOnFrame(*m_list);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CRX5Dset::showListMenu);
     // 210 and 190 pixels in the original's font: scaled to this one, and wider still in the same
@@ -63,23 +66,28 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMinimumWidth(scaledPixels(90, m_status->font()));
 
+    const auto label = [](const char* text, QWidget* buddy, QWidget* parent) {
+        auto* shown = new QLabel(QString::fromLatin1(text), parent);
+        shown->setBuddy(buddy);
+        return shown;
+    };
     auto* history = new QHBoxLayout;
-    history->addWidget(new QLabel(QStringLiteral("Settings History"), this));
+    history->addWidget(label("Se&ttings History", m_settingsHistory, this));
     history->addWidget(m_settingsHistory, 1);
 
     auto* frame = new QGroupBox(QStringLiteral("Settings"), this);
     auto* fields = new QGridLayout(frame);
-    fields->addWidget(new QLabel(QStringLiteral("History"), frame), 0, 0);
+    fields->addWidget(label("Histor&y", m_loginHistory, frame), 0, 0);
     fields->addWidget(m_loginHistory, 0, 1);
     fields->addWidget(m_domainRadio, 1, 0);
     fields->addWidget(m_domain, 1, 1);
     fields->addWidget(m_addressRadio, 2, 0);
     fields->addWidget(m_address, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Login ID"), frame), 3, 0);
+    fields->addWidget(label("&Login ID", m_loginId, frame), 3, 0);
     fields->addWidget(m_loginId, 3, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Password"), frame), 4, 0);
+    fields->addWidget(label("&Password", m_password, frame), 4, 0);
     fields->addWidget(m_password, 4, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Port Number"), frame), 5, 0);
+    fields->addWidget(label("Port &Number", m_port, frame), 5, 0);
     fields->addWidget(m_port, 5, 1);
 
     // "Cancel" takes the place of "Get Settings" while a read runs.
@@ -95,6 +103,18 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     layout->addLayout(history);
     layout->addWidget(frame);
     layout->addLayout(buttons);
+
+    // Enter presses the button that has the focus, as in a dialog.
+    for (QPushButton* button : {m_getSettings, m_cancel, m_changeSettings}) {
+        button->setAutoDefault(true);
+    }
+    // Tab goes as the page reads: the chosen radio, then its field.
+    tabToCheckedRadio({m_domainRadio, m_addressRadio});
+    setTabOrder(m_loginHistory, m_domainRadio);
+    setTabOrder(m_domainRadio, m_domain);
+    setTabOrder(m_domain, m_addressRadio);
+    setTabOrder(m_addressRadio, m_address);
+    setTabOrder(m_address, m_loginId);
 
     m_timer.setInterval(static_cast<int>(m_context.timerPeriod.count()));
     connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
@@ -211,13 +231,21 @@ void CRX5Dset::setStatusText(std::string_view text) {
     m_status->setText(qtText(text));
 }
 
+// "Cancel" takes the place of "Get Settings" while a read runs, and the focus with it when
+// "Get Settings" had it; afterwards "Get Settings" takes it back.
 void CRX5Dset::showGetSettings(bool visible, bool enabled) {
+    m_readerHadFocus = m_readerHadFocus || m_getSettings->hasFocus();
     m_getSettings->setVisible(visible);
     m_getSettings->setEnabled(enabled);
 }
 
 void CRX5Dset::showCancel(bool visible) {
+    m_readerHadFocus = m_readerHadFocus || m_cancel->hasFocus();
     m_cancel->setVisible(visible);
+    if (m_readerHadFocus) {
+        (visible ? m_cancel : m_getSettings)->setFocus(Qt::OtherFocusReason);
+        m_readerHadFocus = visible;
+    }
 }
 
 // The timer runs exactly while the page waits for a device: the page shows a busy cursor then,

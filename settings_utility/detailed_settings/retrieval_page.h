@@ -97,7 +97,8 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_changeSettings;
     QPointer<CNetDSetDlg> m_editor;
-    bool m_showPasswords = false;  // the list's "Show Passwords", for this run only
+    bool m_showPasswords = false;   // the list's "Show Passwords", for this run only
+    bool m_readerHadFocus = false;  // "Get Settings" or its "Cancel" had the focus
     QPointer<QMenu> m_listMenu;
     std::unique_ptr<RetrievalController> m_controller;
 };

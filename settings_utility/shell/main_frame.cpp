@@ -37,6 +37,7 @@ CMainFrame::CMainFrame(Context context)
     m_view = new CRX5UtyView(sheet, this);
     setCentralWidget(m_view);
     searchPage()->network().setSearchNetwork(m_preferences.storedSearchNetwork().toStdString());
+    searchPage()->setShowHelp([this](const QString& topic) { showHelpTopic(topic); });
     buildMenus();
     connect(this, &CMainFrame::loginHistoryChanged, detailedPage(),
             &detailed::CRX5Dset::loginHistorySettingChanged);
@@ -67,6 +68,7 @@ void CMainFrame::buildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     m_help = help->addAction(QStringLiteral("How to Use RX-5 Settings Utility"), this,
                              &CMainFrame::showHelp);
+    m_help->setShortcut(QKeySequence::HelpContents);
     m_about = help->addAction(QStringLiteral("&About RX-5 Settings Utility ...."), this, [this] {
         AboutDialog about(this);
         placeOverParent(about);

@@ -111,6 +111,8 @@ private slots:
     void slotsFullAndOldSlotsFreedByASendOnly();
     void closeIsRefusedWhileAnExchangeRuns();
     void listAndEditorKeepTheirProportions();
+    void pageTakesKeysAsOnTheDesktop();
+    void editorTakesKeysAsOnTheDesktop();
 
 private:
     PageContext context();
@@ -658,6 +660,87 @@ void TestDetailedWindows::closeIsRefusedWhileAnExchangeRuns() {
     QTest::mouseClick(w.cancel, Qt::LeftButton);
     QTest::keyClick(editor.get(), Qt::Key_Escape);
     QVERIFY(!editor->isVisible());
+}
+
+void TestDetailedWindows::pageTakesKeysAsOnTheDesktop() {
+    CRX5Dset& page = makePage();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    // Tab goes as the page reads: into the radio pair at the chosen one, then its field.
+    page.loginHistoryList()->setFocus(Qt::TabFocusReason);
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.addressRadio());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.addressField()->part(0));
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.loginIdField());
+    QTest::mouseClick(page.domainRadio(), Qt::LeftButton);
+    page.loginHistoryList()->setFocus(Qt::TabFocusReason);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.domainRadio());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.domainField());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.loginIdField());
+
+    // Alt and the underlined letter reach the fields.
+    QTest::keyClick(&page, Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), page.addressRadio());
+    QTest::keyClick(&page, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), page.passwordField());
+
+    // Enter on the focused "Get Settings" reads the device; "Cancel" has the focus meanwhile
+    // and "Get Settings" takes it back.
+    QTest::mouseClick(page.addressRadio(), Qt::LeftButton);
+    typeAddress(page.addressField(), QString::fromLatin1(kDeviceAddress));
+    typeInto(page.loginIdField(), QStringLiteral("admin"));
+    typeInto(page.passwordField(), QStringLiteral("secret"));
+    typeInto(page.portField(), QString::number(m_devices->port()));
+    page.getSettingsButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.getSettingsButton(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), page.cancelButton());
+    waitUntilIdle(page);
+    QCOMPARE(m_prompter->texts(), std::vector<std::string>{"Reception Successful"});
+    QCOMPARE(QApplication::focusWidget(), page.getSettingsButton());
+}
+
+void TestDetailedWindows::editorTakesKeysAsOnTheDesktop() {
+    const ParamValues values = writeDeviceFile();
+    auto editor = makeEditor(values);
+    const auto& w = editor->widgets();
+    // The texts read as before: the mnemonic marks only underline a letter.
+    QCOMPARE(w.send->text().remove(QLatin1Char('&')), QStringLiteral("Send Settings"));
+    QCOMPARE(w.restart->text().remove(QLatin1Char('&')), QStringLiteral("RX-5 Restart"));
+    QCOMPARE(w.close->text().remove(QLatin1Char('&')), QStringLiteral("Close"));
+
+    // An address is one stop, and the groups' frame takes none.
+    w.ipAddress->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.subnetMask->part(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w.ipAddress->part(0));
+    w.close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.ipAddress->part(0));
+    // Into a radio pair at the chosen radio.
+    w.loginPassword->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.dns.off);
+    QTest::keyClick(editor.get(), Qt::Key_E, Qt::AltModifier);  // "Wireless LAN ESS-ID"
+    QCOMPARE(QApplication::focusWidget(), w.dns.off);           // disabled: nothing moves
+
+    // F1 is "Help".
+    QTest::keyClick(editor.get(), Qt::Key_F1);
+    QCOMPARE(m_helpTopic, QStringLiteral("detailed.html#editor"));
+
+    // After a send, and the restart it asks for, the focus is on "Send Settings" again.
+    w.send->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.send, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.cancel);
+    waitUntilIdle(*editor);
+    QCOMPARE(w.status->text(), QStringLiteral("Transfer Complete"));
+    QCOMPARE(QApplication::focusWidget(), w.send);
 }
 
 void TestDetailedWindows::listAndEditorKeepTheirProportions() {

@@ -22,6 +22,7 @@
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/application.h"
 #include "settings_utility/shell/deferred_icon_style.h"
+#include "settings_utility/shell/help_window.h"
 #include "tests/support/loopback.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -142,6 +143,8 @@ private slots:
     void typedAddressesGetTheirChecksMessages();
     void networkSettingsDialogIsSizedToItsContent();
     void ctrlYNTogglesThePortFields();
+    void keysReachEveryControlAsOnTheDesktop();
+    void networkSettingsTakesKeysAsOnTheDesktop();
     void searchingWindowHidesOnEscapeAndClosesAtTheEnd();
     void firstStartStoresLoginHistoryOn();
     void storedCommunicationTimeIsReadAndMarked_data();
@@ -521,6 +524,125 @@ void TestRX5Uty::ctrlYNTogglesThePortFields() {
     typeInto(searchPage.receivePortField(), QStringLiteral("62a015"));  // digits only
     QCOMPARE(searchPage.receivePortField()->text(), QStringLiteral("62015"));
     QCOMPARE(searchPage.network().receivePort(), std::uint16_t{62015});
+}
+
+void TestRX5Uty::keysReachEveryControlAsOnTheDesktop() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    CMainFrame* frame = m_app->mainFrame();
+    QApplication::setActiveWindow(frame);
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QTreeView* list = page().resultView();
+
+    // The texts read as before: the mnemonic marks only underline a letter.
+    QCOMPARE(page().searchButton()->text().remove(QLatin1Char('&')), QStringLiteral("Search"));
+    QCOMPARE(page().changeSettingsButton()->text().remove(QLatin1Char('&')),
+             QStringLiteral("Change Settings"));
+    auto* sheet = qobject_cast<QTabWidget*>(frame->view()->sheet());
+    QCOMPARE(sheet->tabText(0).remove(QLatin1Char('&')), QStringLiteral("Network Initialization"));
+    QCOMPARE(sheet->tabText(1).remove(QLatin1Char('&')),
+             QStringLiteral("Detailed Network Settings"));
+
+    // Enter on a focused button presses it; the button has the focus again after the search.
+    page().searchButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page().searchButton(), Qt::Key_Return);
+    QVERIFY(!page().searchButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().searchButton()->isEnabled(), 10000);
+    QCOMPARE(frame->focusWidget(), page().searchButton());
+    QCOMPARE(list->model()->rowCount(), 2);
+    QApplication::setActiveWindow(frame);  // the Searching window had it meanwhile
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+
+    // Tab goes as the page reads (the tabs and the computer's addresses are no stops); Alt and
+    // the underlined letter reach the list and the buttons.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page().changeSettingsButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page().searchButton());
+    QTest::keyClick(frame, Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(frame, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(sheet->currentIndex(), 1);
+    QTest::keyClick(frame, Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(sheet->currentIndex(), 0);
+
+    // Enter on a device is "Change Settings".
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QString mac;
+    const auto pressEnter = [&] {
+        QTest::keyClick(list, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the dialog opens once the key has been delivered
+    };
+    QVERIFY(answerModal<CInitSet>(pressEnter, [&](CInitSet* dialog) {
+        mac = dialog->macField()->text();
+        dialog->reject();
+    }));
+    QCOMPARE(mac, QStringLiteral("00-80-92-00-00-02"));
+
+    // F1 opens the help.
+    QApplication::setActiveWindow(frame);
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_F1);
+    QVERIFY(frame->helpWindow() && frame->helpWindow()->isVisible());
+    frame->helpWindow()->close();
+}
+
+void TestRX5Uty::networkSettingsTakesKeysAsOnTheDesktop() {
+    startApp();
+    startDevices(devsim::makeDevices(1));
+    searchToEnd();
+    page().resultView()->setCurrentIndex(page().resultView()->model()->index(0, 0));
+    QStringList order;
+    QStringList labels;
+    bool helpShown = false;
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // Tab goes as the dialog reads, an address being one stop.
+        const std::vector<std::pair<QWidget*, QString>> names = {
+            {dialog->ipField()->part(0), "IP Address"},
+            {dialog->macField(), "MAC Address"},
+            {dialog->maskField()->part(0), "Subnet mask"},
+            {dialog->loginIdField(), "Login ID"},
+            {dialog->passwordField(), "Password"},
+            {dialog->sendButton(), "Send"},
+            {dialog->cancelButton(), "Cancel"}};
+        for (int i = 0; i < 8; ++i) {
+            const auto named = std::find_if(names.begin(), names.end(), [](const auto& n) {
+                return n.first == QApplication::focusWidget();
+            });
+            order.append(named != names.end() ? named->second : QStringLiteral("?"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr) {
+                labels.append(label->text());
+            }
+        }
+        QTest::keyClick(dialog, Qt::Key_L, Qt::AltModifier);
+        QVERIFY(dialog->loginIdField()->hasFocus());
+        QTest::keyClick(dialog, Qt::Key_F1);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            helpShown =
+                helpShown || (window->isVisible() && qobject_cast<rx5::shell::HelpWindow*>(window));
+        }
+        QTest::keyClick(dialog, Qt::Key_C, Qt::AltModifier);  // "Cancel"
+    }));
+    QCOMPARE(order, (QStringList{"IP Address", "MAC Address", "Subnet mask", "Login ID", "Password",
+                                 "Send", "Cancel", "IP Address"}));
+    QCOMPARE(labels, (QStringList{"IP &Address", "&MAC Address", "Su&bnet mask", "&Login ID",
+                                  "&Password"}));
+    QVERIFY(helpShown);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<rx5::shell::HelpWindow*>(window)) {
+            window->close();
+        }
+    }
 }
 
 void TestRX5Uty::searchingWindowHidesOnEscapeAndClosesAtTheEnd() {
