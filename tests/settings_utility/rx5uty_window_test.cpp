@@ -942,6 +942,17 @@ void TestRX5Uty::helpExplainsEveryMessageAndClosesWithEscape() {
         QVERIFY2(messages.contains(QString::fromStdString(text)), text.c_str());
     }
 
+    // The time limit is per exchange, and the menu's network choice is explained.
+    const QString start = help->toPlainText();
+    QVERIFY(start.contains(QStringLiteral("after twice the chosen time")));
+    QVERIFY(start.contains(QStringLiteral("Search Network")));
+    QVERIFY(start.contains(QStringLiteral("F1")));
+    help->showTopic(QStringLiteral("detailed.html#messages"));
+    const QString detailed = help->toPlainText();
+    QVERIFY(
+        detailed.contains(QStringLiteral("Network Details : Communication Error(Response Error)")));
+    QVERIFY(detailed.contains(QStringLiteral("Show Passwords")));
+
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QTest::keyClick(help, Qt::Key_Escape);
     QTRY_VERIFY(!help);  // closed and gone: the next "How to Use" opens a new one
