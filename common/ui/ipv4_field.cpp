@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -123,25 +124,30 @@ bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ContextMenu:
             showContextMenu(at, static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
-        case QEvent::FocusIn: {
+        case QEvent::FocusIn:
             // As in a dialog of the desktop, a box that gets the focus from the window (the
-            // dialog opening, a message box closing) or from a click is selected, so typing
-            // replaces it and a dotted address lands box by box from there; the line edit
-            // itself does so for Tab.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::MouseFocusReason) {
+            // dialog opening, a message box closing) is selected, so typing replaces it; the
+            // line edit itself does so for Tab.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
                 m_parts[at]->selectAll();
             }
-            // The click that gave the focus comes next; the box must not place its cursor.
-            m_selectedByClick = reason == Qt::MouseFocusReason ? index : -1;
             break;
-        }
         case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
             if (m_advancedTo == index) {
                 m_advancedTo = -1;
             }
+            // A click selects the box, as Tab does, whether or not it had the focus, so that a
+            // dotted address typed next replaces it and lands box by box from there. The box
+            // takes neither this click nor the moves until its release (no cursor placed).
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                m_parts[at]->setFocus(Qt::MouseFocusReason);
+                m_parts[at]->selectAll();
+                m_selectedByClick = index;
+                return true;
+            }
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
             if (m_selectedByClick == index) {
                 if (event->type() == QEvent::MouseButtonRelease) {
                     m_selectedByClick = -1;
@@ -197,8 +203,10 @@ bool Ipv4Field::keyPressed(std::size_t index, const QKeyEvent& key) {
 void Ipv4Field::focusBeforeField() {
     for (QWidget* widget = m_parts[0]->previousInFocusChain(); widget != m_parts[0];
          widget = widget->previousInFocusChain()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() &&
-            widget->window() == window()) {
+        // The field itself takes the focus only to give it to its first box.
+        const bool ownWidget = widget == this || isAncestorOf(widget);
+        if ((widget->focusPolicy() & Qt::TabFocus) && !ownWidget && widget->isVisible() &&
+            widget->isEnabled() && widget->window() == window()) {
             widget->setFocus(Qt::BacktabFocusReason);
             return;
         }

@@ -65,7 +65,7 @@ private:
     // The box the focus moved to by itself after three digits, while nothing else was typed
     // there: the '.' the user types next belongs to the number just finished.
     int m_advancedTo = -1;
-    // The box a click has just given the focus and selected, until that click's button is up.
+    // The box a click has just selected, until that click's button is up.
     int m_selectedByClick = -1;
 };
 

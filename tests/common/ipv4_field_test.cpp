@@ -185,13 +185,15 @@ TEST_F(Ipv4FieldTest, AClickSelectsTheBoxSoTypingReplacesIt) {
         type(QString::fromLatin1(c.keys));
         EXPECT_EQ(boxes(*m_field), c.after);
     }
-    // A click into the box that has the focus places the cursor, as in any text field.
+    // A click into the box that has the focus (the dialog opened with it) selects it too.
     m_field->setText(QStringLiteral("10.0.0.1"));
     QLineEdit* box = m_field->part(0);
     box->setFocus(Qt::OtherFocusReason);
-    box->deselect();
+    box->setCursorPosition(2);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
-    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(box->selectedText(), QStringLiteral("10"));
+    type(QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(boxes(*m_field), "10|0|0|2");
 }
 
 TEST_F(Ipv4FieldTest, TheFieldIsOneTabStop) {
