@@ -35,21 +35,23 @@ QPoint frameCornerCentredOver(const QSize& frameSize, const QRect& over) {
 }
 
 QMargins expectedFrameMargins(const QWidget& window) {
+    // A guess from the style's title bar, widened to the largest frame the desktop drew around
+    // a window shown so far: a sizable window may get a wider border than a fixed one.
+    constexpr int kBorderGuess = 4;
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    QMargins margins(kBorderGuess, titleBar + kBorderGuess, kBorderGuess, kBorderGuess);
     for (const QWidget* shown : QApplication::topLevelWidgets()) {
         if (shown == &window || !shown->isVisible()) {
             continue;
         }
         const QRect frame = shown->frameGeometry();
         const QRect client = shown->geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                               frame.right() - client.right(), frame.bottom() - client.bottom());
-        if (margins.top() > 0) {
-            return margins;
-        }
+        margins = QMargins(std::max(margins.left(), client.left() - frame.left()),
+                           std::max(margins.top(), client.top() - frame.top()),
+                           std::max(margins.right(), frame.right() - client.right()),
+                           std::max(margins.bottom(), frame.bottom() - client.bottom()));
     }
-    constexpr int kBorderGuess = 4;
-    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    return {kBorderGuess, titleBar + kBorderGuess, kBorderGuess, kBorderGuess};
+    return margins;
 }
 
 QRect availableAreaAt(const QWidget& window, QPoint point) {

@@ -20,8 +20,8 @@ QPoint frameCornerWithin(const QRect& frame, const QRect& available);
 // The corner that centres a frame of `frameSize` over `over`.
 QPoint frameCornerCentredOver(const QSize& frameSize, const QRect& over);
 
-// The frame the desktop draws around a top-level window: as it drew it around a window shown
-// so far, or before any was shown, a guess from the style's title bar.
+// The frame the desktop draws around a top-level window, on the safe side: a guess from the
+// style's title bar, widened to the frames it drew around the windows shown so far.
 QMargins expectedFrameMargins(const QWidget& window);
 
 // The available area of the screen that holds `point`; of the window's own screen when no
