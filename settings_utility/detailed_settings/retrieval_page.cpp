@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
 #include "common/ui/focus_frame.h"
 #include "common/ui/radio_focus.h"
@@ -66,28 +67,23 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMinimumWidth(scaledPixels(90, m_status->font()));
 
-    const auto label = [](const char* text, QWidget* buddy, QWidget* parent) {
-        auto* shown = new QLabel(QString::fromLatin1(text), parent);
-        shown->setBuddy(buddy);
-        return shown;
-    };
     auto* history = new QHBoxLayout;
-    history->addWidget(label("Se&ttings History", m_settingsHistory, this));
+    history->addWidget(buddyLabel("Se&ttings History", m_settingsHistory, this));
     history->addWidget(m_settingsHistory, 1);
 
     auto* frame = new QGroupBox(QStringLiteral("Settings"), this);
     auto* fields = new QGridLayout(frame);
-    fields->addWidget(label("Histor&y", m_loginHistory, frame), 0, 0);
+    fields->addWidget(buddyLabel("Histor&y", m_loginHistory, frame), 0, 0);
     fields->addWidget(m_loginHistory, 0, 1);
     fields->addWidget(m_domainRadio, 1, 0);
     fields->addWidget(m_domain, 1, 1);
     fields->addWidget(m_addressRadio, 2, 0);
     fields->addWidget(m_address, 2, 1);
-    fields->addWidget(label("&Login ID", m_loginId, frame), 3, 0);
+    fields->addWidget(buddyLabel("&Login ID", m_loginId, frame), 3, 0);
     fields->addWidget(m_loginId, 3, 1);
-    fields->addWidget(label("&Password", m_password, frame), 4, 0);
+    fields->addWidget(buddyLabel("&Password", m_password, frame), 4, 0);
     fields->addWidget(m_password, 4, 1);
-    fields->addWidget(label("Port &Number", m_port, frame), 5, 0);
+    fields->addWidget(buddyLabel("Port &Number", m_port, frame), 5, 0);
     fields->addWidget(m_port, 5, 1);
 
     // "Cancel" takes the place of "Get Settings" while a read runs.

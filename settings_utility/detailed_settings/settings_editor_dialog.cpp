@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
 #include "common/ui/radio_focus.h"
 #include "common/ui/window_placement.h"
@@ -46,9 +47,7 @@ QGroupBox* group(QWidget* parent, const QString& title,
     }
     for (const auto& [label, field] : rows) {
         if (label != nullptr) {
-            auto* shown = new QLabel(QString::fromUtf8(label), box);
-            shown->setBuddy(field);
-            grid->addWidget(shown, row, 0);
+            grid->addWidget(buddyLabel(label, field, box), row, 0);
         }
         grid->addWidget(field, row++, 1);
     }
@@ -182,9 +181,7 @@ void CNetDSetDlg::buildLayout(Prompter& prompter) {
     auto* portRow = new QHBoxLayout(ports);
     for (const auto& [label, field] :
          {std::pair{"H&TTP", m_w.httpPort}, {"&FTP", m_w.ftpPort}, {"DTP", m_w.dtpPort}}) {
-        auto* shown = new QLabel(QString::fromLatin1(label), ports);
-        shown->setBuddy(field);
-        portRow->addWidget(shown);
+        portRow->addWidget(buddyLabel(label, field, ports));
         portRow->addWidget(field);
     }
     portRow->addStretch();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
 
 namespace rx5::discovery {
@@ -41,18 +42,13 @@ CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter,
     m_mac->setAlignment(Qt::AlignCenter);
     m_password->setEchoMode(QLineEdit::Password);
 
-    const auto label = [](const char* text, QWidget* buddy, QWidget* parent) {
-        auto* shown = new QLabel(QString::fromLatin1(text), parent);
-        shown->setBuddy(buddy);
-        return shown;
-    };
     auto* items = new QGroupBox(QStringLiteral("Setting Item"), this);
     auto* itemLayout = new QGridLayout(items);
-    itemLayout->addWidget(label("IP &Address", m_ip, items), 0, 0);
+    itemLayout->addWidget(buddyLabel("IP &Address", m_ip, items), 0, 0);
     itemLayout->addWidget(m_ip, 0, 1);
-    itemLayout->addWidget(label("&MAC Address", m_mac, items), 1, 0);
+    itemLayout->addWidget(buddyLabel("&MAC Address", m_mac, items), 1, 0);
     itemLayout->addWidget(m_mac, 1, 1);
-    itemLayout->addWidget(label("Su&bnet mask", m_mask, items), 2, 0);
+    itemLayout->addWidget(buddyLabel("Su&bnet mask", m_mask, items), 2, 0);
     itemLayout->addWidget(m_mask, 2, 1);
     itemLayout->setColumnStretch(2, 1);  // the fields keep their widths; the rest stays empty
     // The MAC address as wide as the address fields above and below it, or as its text needs.
@@ -60,11 +56,11 @@ CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter,
                                   lineEditWidthFor(*m_mac, QStringLiteral("00-00-00-00-00-00"))));
 
     auto* login = new QGridLayout;
-    login->addWidget(label("&Login ID", m_loginId, this), 0, 0);
+    login->addWidget(buddyLabel("&Login ID", m_loginId, this), 0, 0);
     login->addWidget(m_loginId, 0, 1);
     login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is vyx-user."), this), 0,
                      2);
-    login->addWidget(label("&Password", m_password, this), 1, 0);
+    login->addWidget(buddyLabel("&Password", m_password, this), 1, 0);
     login->addWidget(m_password, 1, 1);
     login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is qmr-tulvex."), this), 1,
                      2);
