@@ -1,13 +1,11 @@
 #include "xml_updater/update_dialog.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QPixmap>
 
-#include <atomic>
 #include <thread>
 
 #include "common/program_files.h"
@@ -87,7 +85,7 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_message.setFocusPolicy(Qt::NoFocus);
     m_status.setReadOnly(true);
     m_status.setFocusPolicy(Qt::NoFocus);
-    m_progress.setTextVisible(false);
+    m_progress.setFormat(QStringLiteral("%v / %m blocks"));
     QSizePolicy keepPlace = m_progress.sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_progress.setSizePolicy(keepPlace);
@@ -119,6 +117,8 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
             m_run->procedure.statusTimerTick();
         }
     });
+    m_progressPoll.setInterval(kProgressPollMs);
+    connect(&m_progressPoll, &QTimer::timeout, this, &CRX5XmlUpdateDlg::showUploadProgress);
     connect(&m_update, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::startUpdate);
     connect(&m_close, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::reject);
 }
@@ -148,15 +148,8 @@ void CRX5XmlUpdateDlg::startUpdate() {
     }
 
     m_update.setEnabled(false);
-    UpdateCalls calls = m_options.calls;
-    calls.ftpSend = [this](const char* host, const char* user, const char* password,
-                           unsigned short port, int binary, const char* localPath,
-                           const char* remotePath, int passive, int conversionMode) {
-        return uploadWithProgress(host, user, password, port, binary, localPath, remotePath,
-                                  passive, conversionMode);
-    };
     m_run = std::make_shared<Run>(*this, static_cast<UpdateWindow&>(*this), m_prompter,
-                                  std::move(*inputs), std::move(calls), m_options.timings);
+                                  std::move(*inputs), m_options.calls, m_options.timings);
     // Not joined: the worker ends on its own. The window is reached only through the bridge,
     // which drops what comes after the window is gone.
     std::thread([run = m_run, dialog = this] {
@@ -199,38 +192,27 @@ void CRX5XmlUpdateDlg::stopStatusTimer() {
     m_statusTimer.stop();
 }
 
-void CRX5XmlUpdateDlg::runOnWindowThread(const std::function<void()>& upload) {
-    upload();
+void CRX5XmlUpdateDlg::uploadStarted(const std::string& host) {
+    m_uploadHost = host;
+    // Busy until the library has counted the first block.
+    m_progress.setRange(0, 0);
+    m_progress.show();
+    m_progressPoll.start();
 }
 
-int CRX5XmlUpdateDlg::uploadWithProgress(const char* host, const char* user, const char* password,
-                                         unsigned short port, int binary, const char* localPath,
-                                         const char* remotePath, int passive, int conversionMode) {
-    m_progress.setRange(0, 1);
-    m_progress.setValue(0);
-    m_progress.show();
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        int total = 0;
-        int done = 0;
-        m_options.ftpStatus(host, &total, &done);
-        if (total > 0) {
-            m_progress.setRange(0, total);
-            m_progress.setValue(done);
-        }
-    });
-    poll.start(kProgressPollMs);
-    std::atomic<int> result{0};
-    std::thread transfer([&] {
-        result = m_options.calls.ftpSend(host, user, password, port, binary, localPath, remotePath,
-                                         passive, conversionMode);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    transfer.join();
+void CRX5XmlUpdateDlg::uploadEnded() {
+    m_progressPoll.stop();
     m_progress.hide();
-    return result;
+}
+
+void CRX5XmlUpdateDlg::showUploadProgress() {
+    int total = 0;
+    int done = 0;
+    m_options.ftpStatus(m_uploadHost.c_str(), &total, &done);
+    if (total > 0) {
+        m_progress.setRange(0, total);
+        m_progress.setValue(done);
+    }
 }
 
 void CRX5XmlUpdateDlg::runEnded() {

@@ -31,8 +31,8 @@ using FileChooser = std::function<QString(QWidget* parent, const QString& startF
 QString chooseXmlFile(QWidget* parent, const QString& startFolder);
 
 // The window "RX-5 XML File Update": address and login of the device, XML-UPDATE, the message
-// and status lines the update reports on, and Close. The update runs on a worker thread; the
-// window stays responsive and cannot be closed until the update has ended.
+// and status lines the update reports on, the upload's progress, and Close. The update runs on
+// a worker thread; the window stays responsive and cannot be closed until the update has ended.
 class CRX5XmlUpdateDlg final : public QDialog, private UpdateWindow {
     Q_OBJECT
 
@@ -80,18 +80,17 @@ private:
     void enableUpdateButton() override;
     void startStatusTimer() override;
     void stopStatusTimer() override;
-    void runOnWindowThread(const std::function<void()>& upload) override;
+    void uploadStarted(const std::string& host) override;
+    void uploadEnded() override;
 
-    // OvFtpClient_SendD on a thread of its own while this thread shows its progress and lets
-    // no input through, so that the window repaints but does not react until it is done.
-    int uploadWithProgress(const char* host, const char* user, const char* password,
-                           unsigned short port, int binary, const char* localPath,
-                           const char* remotePath, int passive, int conversionMode);
+    // The upload's blocks sent of its blocks, as the FTP library counts them.
+    void showUploadProgress();
     void runEnded();
 
     Prompter& m_prompter;
     Options m_options;
     std::shared_ptr<Run> m_run;  // the running update, shared with its worker
+    std::string m_uploadHost;    // the transfer the progress bar follows
 
     QLabel m_addressLabel;
     QLineEdit m_address;
@@ -107,6 +106,7 @@ private:
     QLabel m_caption;
     QPushButton m_close;
     QTimer m_statusTimer;
+    QTimer m_progressPoll;
     QVBoxLayout m_layout;
     QGridLayout m_entries;
     QHBoxLayout m_bottom;

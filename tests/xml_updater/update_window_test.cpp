@@ -1,6 +1,6 @@
 // The window "RX-5 XML File Update" on the offscreen platform: its defaults, the checks when
-// XML-UPDATE is pressed, a whole update against the simulated device, and closing while an
-// update runs.
+// XML-UPDATE is pressed, the upload's progress, a whole update against the simulated device,
+// and closing while an update runs.
 
 #include <QDir>
 #include <QImage>
@@ -222,33 +222,53 @@ TEST_F(UpdateWindowTest, EnterInAnEntryOrEscapeClosesTheWindow) {
     EXPECT_TRUE(m_prompter.texts().empty());
 }
 
-TEST_F(UpdateWindowTest, CloseIsRefusedWhileAnUpdateRuns) {
-    // The device holds the first command until the test lets it answer.
-    m_answering = false;
-    m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
-    const auto dialog = open();
-    QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
-    ASSERT_TRUE(dialog->updateRunning());
-    EXPECT_FALSE(dialog->updateButton().isEnabled());
-    EXPECT_EQ(dialog->messageLine().text(), "Please wait for a while.");
-
+// Close, Escape and the close box are refused at once while the update waits for the device
+// or sends the file, and the update goes on; once it has ended, Close closes.
+TEST_F(UpdateWindowTest, CloseIsRefusedAtOnceWhileAnUpdateRuns) {
+    std::atomic<bool> uploadHeld{false};
+    m_options.calls.ftpSend = [&](const char*, const char*, const char*, unsigned short, int,
+                                  const char*, const char*, int, int) {
+        for (int wait = 0; wait < 500 && uploadHeld; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return 0;
+    };
     const std::string refusal =
         "The update is still running. The window can be closed once it has ended, after the "
         "device has its settings back.";
-    QTest::keyClick(&dialog->addressEntry(), Qt::Key_Escape);
-    QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
-    dialog->close();
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(m_prompter.shown(), (std::vector<ScriptedPrompter::Shown>(
-                                      3, {refusal, PromptIcon::Warning, PromptButtons::Ok})));
+    for (const bool duringUpload : {false, true}) {
+        SCOPED_TRACE(duringUpload ? "sending the file" : "waiting for a command");
+        m_prompter.clear();
+        // The device holds the first command, or the upload holds, until the test lets it go.
+        m_answering = duringUpload;
+        uploadHeld = duringUpload;
+        m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
+        const auto dialog = open();
+        QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
+        ASSERT_TRUE(dialog->updateRunning());
+        EXPECT_FALSE(dialog->updateButton().isEnabled());
+        EXPECT_EQ(dialog->messageLine().text(), "Please wait for a while.");
+        if (duringUpload) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->progressBar().isVisible(); }, 5000));
+        }
 
-    m_prompter.clear();
-    m_answering = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updateRunning(); }, 10000));
-    EXPECT_EQ(m_prompter.texts(), Texts{"Update completed."});
-    EXPECT_TRUE(dialog->updateButton().isEnabled());
-    QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(dialog->isVisible());
+        QTest::keyClick(&dialog->addressEntry(), Qt::Key_Escape);
+        QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
+        dialog->close();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(m_prompter.shown(), (std::vector<ScriptedPrompter::Shown>(
+                                          3, {refusal, PromptIcon::Warning, PromptButtons::Ok})));
+        EXPECT_TRUE(dialog->updateRunning());
+
+        m_prompter.clear();
+        m_answering = true;
+        uploadHeld = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updateRunning(); }, 10000));
+        EXPECT_EQ(m_prompter.texts(), Texts{"Update completed."});
+        EXPECT_TRUE(dialog->updateButton().isEnabled());
+        QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    }
 }
 
 // The program never closes during an update; should its window still go away, the worker goes
@@ -261,46 +281,68 @@ TEST_F(UpdateWindowTest, WorkerOutlivingTheWindowFinishesWithoutIt) {
     ASSERT_TRUE(dialog->updateRunning());
     dialog.reset();
     m_answering = true;
-    // Inquiry, FTP on, mark, restart, poll, MODE 1, FTP off, code back, restart, poll; the
-    // upload, which needs the window, is left out.
+    // Inquiry, FTP on, mark, restart, poll, MODE 1, (the upload,) FTP off, code back, restart,
+    // poll.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_httpCalls == 10; }, 10000));
     QTest::qWait(100);
     EXPECT_EQ(m_httpCalls, 10);
     EXPECT_TRUE(m_prompter.texts().empty());
 }
 
-TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
-    m_options.calls.ftpSend = [](const char*, const char*, const char*, unsigned short, int,
-                                 const char*, const char*, int, int) {
-        std::this_thread::sleep_for(400ms);
-        return -2;
+// The bar follows the blocks as the FTP library counts them, under the status "Processing(4)":
+// busy until the first block, then each count in turn; it is gone before the upload's message.
+TEST_F(UpdateWindowTest, UploadShowsTheBlocksSentAsTheyGo) {
+    constexpr int kBlocks = 5;
+    CRX5XmlUpdateDlg* window = nullptr;
+    std::atomic<int> reads{0};
+    std::optional<std::tuple<bool, int, std::string>> beforeTheFirstBlock;
+    // Each read of the status (on the window's thread) finds one more block sent.
+    m_options.ftpStatus = [&](const char* host, int* total, int* done) {
+        *total = *done = 0;
+        if (std::string(host) != "127.0.0.10") {
+            return;
+        }
+        const int read = ++reads;
+        if (read == 1) {
+            beforeTheFirstBlock.emplace(window->progressBar().isVisible(),
+                                        window->progressBar().maximum(),
+                                        window->statusLine().text().toStdString());
+            return;
+        }
+        *total = kBlocks;
+        *done = std::min(read - 1, kBlocks);
     };
-    m_options.ftpStatus = [](const char* host, int* total, int* done) {
-        *total = std::string(host) == "127.0.0.10" ? 10 : 0;
-        *done = *total == 10 ? 4 : 0;
+    m_options.calls.ftpSend = [&](const char*, const char*, const char*, unsigned short, int,
+                                  const char*, const char*, int, int) {
+        for (int wait = 0; wait < 500 && reads <= kBlocks + 1; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return -2;
     };
     m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
     const auto dialog = open();
+    window = dialog.get();
     dialog->addressEntry().setText(QStringLiteral("127.0.0.10"));
     dialog->loginIdEntry().setText(QStringLiteral("vyx-user"));
     dialog->passwordEntry().setText(QStringLiteral("qmr-tulvex"));
-    // Seen from inside the upload, where the window thread waits for the transfer.
-    std::optional<std::tuple<bool, int, int, std::string>> during;
+    std::vector<int> values;
+    std::optional<std::tuple<bool, std::string, std::string>> atTwo;
     QImage picture;
-    QTimer look;
-    look.setInterval(50);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (!during && dialog->progressBar().value() == 4) {
-            during.emplace(dialog->progressBar().isVisible(), dialog->progressBar().maximum(),
-                           dialog->progressBar().value(),
-                           dialog->statusLine().text().toStdString());
+    QObject::connect(&dialog->progressBar(), &QProgressBar::valueChanged, [&](int value) {
+        values.push_back(value);
+        if (value == 2) {
+            atTwo.emplace(dialog->progressBar().isVisible(),
+                          dialog->progressBar().text().toStdString(),
+                          dialog->statusLine().text().toStdString());
             picture = dialog->grab().toImage();
         }
     });
-    look.start();
     pressUpdate(*dialog);
-    ASSERT_TRUE(during);
-    EXPECT_EQ(*during, std::make_tuple(true, 10, 4, std::string("Processing(4)")));
+
+    EXPECT_EQ(beforeTheFirstBlock, std::make_tuple(true, 0, std::string("Processing(4)")));
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(atTwo,
+              std::make_tuple(true, std::string("2 / 5 blocks"), std::string("Processing(4)")));
     EXPECT_FALSE(dialog->progressBar().isVisible());
     EXPECT_EQ(m_prompter.texts(),
               (Texts{"Firm Sending Error(Connection Error)", "Update completed."}));
