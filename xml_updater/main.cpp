@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
     rx5::QtPrompter prompter(QStringLiteral("XML File Update"));
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
     options.ports = {.httpPort = *http, .ftpPort = *ftp};
-    options.programFolder = QApplication::applicationDirPath();
-    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(options.programFolder);
+    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(QApplication::applicationDirPath());
     rx5::xmlupdate::CRX5XmlUpdateDlg dialog(prompter, std::move(options));
     prompter.setParent(&dialog);
     dialog.exec();

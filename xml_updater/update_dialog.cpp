@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
@@ -136,10 +137,11 @@ void CRX5XmlUpdateDlg::startUpdate() {
     }
     m_message.clear();
     m_status.clear();
-    const QString chosen = m_options.chooseFile(this, m_options.programFolder);
+    const QString chosen = m_options.chooseFile(this, chooserFolder());
     if (chosen.isEmpty()) {
         return;
     }
+    m_lastChosenFolder = QFileInfo(chosen).absolutePath();
     auto inputs = prepareUpdate(QFile::encodeName(chosen).toStdString(),
                                 {utf8(m_address), utf8(m_loginId), utf8(m_password)},
                                 m_options.ports, m_prompter);
@@ -168,6 +170,13 @@ void CRX5XmlUpdateDlg::reject() {
         return;
     }
     QDialog::reject();
+}
+
+QString CRX5XmlUpdateDlg::chooserFolder() const {
+    if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir()) {
+        return m_lastChosenFolder;
+    }
+    return QDir::homePath();
 }
 
 void CRX5XmlUpdateDlg::setStatusLine(const std::string& text) {

@@ -39,7 +39,6 @@ class CRX5XmlUpdateDlg final : public QDialog, private UpdateWindow {
 public:
     struct Options {
         PortSettings ports;     // the hidden port fields: 80 and 21 unless the command line says
-        QString programFolder;  // the file chooser starts here
         QString artworkFolder;  // the logo and the icon
         UpdateCalls calls = libraryCalls();
         std::function<decltype(OvFtpClient_GetStatus)> ftpStatus = OvFtpClient_GetStatus;
@@ -60,7 +59,8 @@ public:
     QLineEdit& statusLine() { return m_status; }
     QProgressBar& progressBar() { return m_progress; }
 
-    // XML-UPDATE: chooses the file, checks it and the entries, then starts the update.
+    // XML-UPDATE: chooses the file (starting in the folder of the one chosen last, else the
+    // home folder), checks it and the entries, then starts the update.
     void startUpdate();
     bool updateRunning() const { return m_run != nullptr; }
 
@@ -85,11 +85,13 @@ private:
 
     // The upload's blocks sent of its blocks, as the FTP library counts them.
     void showUploadProgress();
+    QString chooserFolder() const;
     void runEnded();
 
     Prompter& m_prompter;
     Options m_options;
     std::shared_ptr<Run> m_run;  // the running update, shared with its worker
+    QString m_lastChosenFolder;  // where the last chosen file lies; empty before the first
     std::string m_uploadHost;    // the transfer the progress bar follows
 
     QLabel m_addressLabel;

@@ -33,7 +33,6 @@ TEST(InstalledTree, StartMenuFindsItsSettingsAndArtwork) {
 
 TEST(InstalledTree, XmlUpdaterFindsItsArtwork) {
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
-    options.programFolder = kProgramFolder;
     options.artworkFolder = rx5::xmlupdate::findArtworkFolder(kProgramFolder);
     EXPECT_EQ(options.artworkFolder, kDataFolder);
     rx5::test::ScriptedPrompter prompter;

@@ -49,7 +49,6 @@ class UpdateWindowTest : public ::testing::Test {
 protected:
     UpdateWindowTest() {
         m_options.ports = {.httpPort = 8080, .ftpPort = 2121};
-        m_options.programFolder = QString::fromStdString(m_folder.path().string());
         m_options.artworkFolder = QStringLiteral(RX5XMLUPDATE_ARTWORK);
         m_options.timings = shortWaits();
         m_options.calls.http = [this](const char* host, std::uint16_t port, const char* request,
@@ -98,6 +97,8 @@ protected:
     }
 
     TempFolder m_folder;
+    TempFolder m_homeFolder;
+    ScopedEnvironment m_home{"HOME", m_homeFolder.path().string()};
     ScriptedPrompter m_prompter;
     CRX5XmlUpdateDlg::Options m_options;
     std::atomic<int> m_httpCalls{0};
@@ -202,7 +203,7 @@ TEST_F(UpdateWindowTest, ChecksTheFileThenTheEntriesBeforeAnythingIsSent) {
         dialog->statusLine().setText(QStringLiteral("left from before"));
         dialog->messageLine().setText(QStringLiteral("left from before"));
         pressUpdate(*dialog);
-        EXPECT_EQ(m_chooserFolders, Texts{m_folder.path().string()});
+        EXPECT_EQ(m_chooserFolders.size(), 1u);
         EXPECT_EQ(m_prompter.texts(), c.messages);
         EXPECT_EQ(dialog->statusLine().text(), "");
         EXPECT_EQ(dialog->messageLine().text(), "");
@@ -220,6 +221,24 @@ TEST_F(UpdateWindowTest, EnterInAnEntryOrEscapeClosesTheWindow) {
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
     }
     EXPECT_TRUE(m_prompter.texts().empty());
+}
+
+// The file chooser starts in the home folder, then in the folder of the file chosen last (also
+// when that file was refused); once that folder has gone, in the home folder again.
+TEST_F(UpdateWindowTest, ChooserStartsWhereTheLastFileWasChosen) {
+    const std::filesystem::path panels = m_folder.path() / "panels";
+    std::filesystem::create_directories(panels);
+    writeFile(panels / "plain.xml", "plain text\n");
+    const auto dialog = open();
+    pressUpdate(*dialog);
+    m_chosen.push_back((panels / "plain.xml").string());
+    pressUpdate(*dialog);
+    pressUpdate(*dialog);
+    std::filesystem::remove_all(panels);
+    pressUpdate(*dialog);
+    const std::string home = m_homeFolder.path().string();
+    EXPECT_EQ(m_chooserFolders, (Texts{home, home, panels.string(), home}));
+    EXPECT_EQ(m_prompter.texts(), Texts{"XML File Format Error."});
 }
 
 // Close, Escape and the close box are refused at once while the update waits for the device
