@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    rx5::xmlupdate::fitMessageBoxCaptions();
     rx5::QtPrompter prompter(QStringLiteral("XML File Update"));
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
     options.ports = {.httpPort = *http, .ftpPort = *ftp};

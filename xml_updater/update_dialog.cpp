@@ -1,5 +1,6 @@
 #include "xml_updater/update_dialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,8 @@ constexpr const char* kLogoFile = "rx5xmlupdate_logo.png";
 constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
 // How often the upload's progress is read.
 constexpr int kProgressPollMs = 100;
+// Title bars draw their caption larger than the dialog font, and bold.
+constexpr double kCaptionFontScale = 1.75;
 
 std::string utf8(const QLineEdit& entry) {
     return entry.text().toStdString();
@@ -42,6 +45,14 @@ struct CRX5XmlUpdateDlg::Run {
 QString findArtworkFolder(const QString& programFolder) {
     return QString::fromStdString(
         findProgramFileFolder(programFolder.toStdString(), kLogoFile).string());
+}
+
+void fitMessageBoxCaptions() {
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    caption.setPointSizeF(caption.pointSizeF() * kCaptionFontScale);
+    // The class whose font QMessageBox measures its caption in; the updater has no subwindows.
+    QApplication::setFont(caption, "QMdiSubWindowTitleBar");
 }
 
 QString chooseXmlFile(QWidget* parent, const QString& startFolder) {

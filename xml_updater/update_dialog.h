@@ -23,6 +23,12 @@ namespace rx5::xmlupdate {
 // toolkit's data folder when installed.
 QString findArtworkFolder(const QString& programFolder);
 
+// Message boxes leave room for their caption "XML File Update" as the desktop's title bar draws
+// it. Qt widens a box to its caption measured in the title bar font it keeps for subwindows,
+// plus a little; desktops draw captions larger and bolder than dialog text, so that font is
+// made so. Called once, after the application object exists.
+void fitMessageBoxCaptions();
+
 // The file chooser: the chosen file's full path, or an empty text when the user cancels.
 using FileChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
 

@@ -2,8 +2,10 @@
 // XML-UPDATE is pressed, the upload's progress, a whole update against the simulated device,
 // and closing while an update runs.
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <deque>
 
+#include "common/ui/qt_prompter.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -372,6 +375,32 @@ TEST_F(UpdateWindowTest, UploadShowsTheBlocksSentAsTheyGo) {
         folder = QString::fromStdString(m_folder.path().string());
     }
     EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("rx5xmlupdate.png"))));
+}
+
+// The updater's shortest message still shows its whole caption "XML File Update": a title bar
+// draws a caption up to half as large again as the dialog font, in bold, and needs about four
+// lines' height for its buttons and edges.
+TEST(UpdaterMessageBoxes, LeaveRoomForTheirCaption) {
+    xmlupdate::fitMessageBoxCaptions();
+    QtPrompter prompter(QStringLiteral("XML File Update"));
+    int boxWidth = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            boxWidth = box->width();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    prompter.show("Update Failure.", PromptIcon::Warning);
+
+    QFont titleBar = QApplication::font();
+    titleBar.setBold(true);
+    titleBar.setPointSizeF(titleBar.pointSizeF() * 1.5);
+    const int needed = QFontMetrics(titleBar).horizontalAdvance(QStringLiteral("XML File Update")) +
+                       4 * QFontMetrics(QApplication::font()).height();
+    EXPECT_GE(boxWidth, needed);
 }
 
 // The window as a user drives it, against a simulated device over loopback HTTP and FTP.
