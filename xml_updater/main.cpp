@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     rx5::QtPrompter prompter(QStringLiteral("XML File Update"));
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
     options.ports = {.httpPort = *http, .ftpPort = *ftp};
-    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(QApplication::applicationDirPath());
+    const QString programFolder = QApplication::applicationDirPath();
+    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(programFolder);
+    options.helpPage = rx5::xmlupdate::findHelpPage(programFolder);
     rx5::xmlupdate::CRX5XmlUpdateDlg dialog(prompter, std::move(options));
     prompter.setParent(&dialog);
     dialog.exec();

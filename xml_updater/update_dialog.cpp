@@ -73,13 +73,14 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_prompter(prompter),
       m_options(std::move(options)),
-      m_addressLabel(QStringLiteral("Address")),
+      m_addressLabel(QStringLiteral("&Address")),
       m_address(QStringLiteral("192.168.1.200")),
-      m_loginIdLabel(QStringLiteral("Login ID")),
-      m_passwordLabel(QStringLiteral("Password")),
-      m_update(QStringLiteral("XML-UPDATE")),
+      m_loginIdLabel(QStringLiteral("&Login ID")),
+      m_passwordLabel(QStringLiteral("&Password")),
+      m_update(QStringLiteral("&XML-UPDATE")),
       m_caption(QStringLiteral("Orvane Corporation")),
-      m_close(QStringLiteral("Close")),
+      m_close(QStringLiteral("&Close")),
+      m_helpKey(QKeySequence(Qt::Key_F1), this),
       m_layout(this) {
     setWindowTitle(QStringLiteral("RX-5 XML File Update"));
     const QDir artwork(m_options.artworkFolder);
@@ -89,8 +90,7 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_loginIdLabel.setBuddy(&m_loginId);
     m_passwordLabel.setBuddy(&m_password);
     m_password.setEchoMode(QLineEdit::Password);
-    // Enter in an entry goes to the default button, Close.
-    m_update.setAutoDefault(false);
+    // Enter in an entry goes to the default button, Close; on a button it presses that button.
     m_close.setDefault(true);
     m_message.setReadOnly(true);
     m_message.setFrame(false);
@@ -122,6 +122,10 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_layout.addWidget(&m_progress);
     m_layout.addLayout(&m_bottom);
     m_layout.setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(&m_address, &m_loginId);
+    setTabOrder(&m_loginId, &m_password);
+    setTabOrder(&m_password, &m_update);
+    setTabOrder(&m_update, &m_close);
 
     m_statusTimer.setInterval(static_cast<int>(m_options.timings.statusTick.count()));
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
@@ -133,6 +137,7 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     connect(&m_progressPoll, &QTimer::timeout, this, &CRX5XmlUpdateDlg::showUploadProgress);
     connect(&m_update, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::startUpdate);
     connect(&m_close, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::reject);
+    connect(&m_helpKey, &QShortcut::activated, this, &CRX5XmlUpdateDlg::showHelp);
 }
 
 CRX5XmlUpdateDlg::~CRX5XmlUpdateDlg() {
@@ -181,6 +186,18 @@ void CRX5XmlUpdateDlg::reject() {
         return;
     }
     QDialog::reject();
+}
+
+void CRX5XmlUpdateDlg::showHelp() {
+    if (m_options.helpPage.isEmpty()) {
+        return;
+    }
+    if (!m_help) {
+        m_help = std::make_unique<HelpPage>(m_options.helpPage, this);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 QString CRX5XmlUpdateDlg::chooserFolder() const {

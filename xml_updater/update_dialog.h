@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "common/prompter.h"
+#include "xml_updater/help_page.h"
 #include "xml_updater/update_inputs.h"
 #include "xml_updater/update_procedure.h"
 
@@ -39,6 +41,7 @@ QString chooseXmlFile(QWidget* parent, const QString& startFolder);
 // The window "RX-5 XML File Update": address and login of the device, XML-UPDATE, the message
 // and status lines the update reports on, the upload's progress, and Close. The update runs on
 // a worker thread; the window stays responsive and cannot be closed until the update has ended.
+// F1 shows the help page.
 class CRX5XmlUpdateDlg final : public QDialog, private UpdateWindow {
     Q_OBJECT
 
@@ -46,6 +49,7 @@ public:
     struct Options {
         PortSettings ports;     // the hidden port fields: 80 and 21 unless the command line says
         QString artworkFolder;  // the logo and the icon
+        QString helpPage;       // shown by F1; none when empty
         UpdateCalls calls = libraryCalls();
         std::function<decltype(OvFtpClient_GetStatus)> ftpStatus = OvFtpClient_GetStatus;
         UpdateTimings timings;
@@ -64,6 +68,8 @@ public:
     QLineEdit& messageLine() { return m_message; }
     QLineEdit& statusLine() { return m_status; }
     QProgressBar& progressBar() { return m_progress; }
+    // The help window once F1 has opened it.
+    HelpPage* helpWindow() { return m_help.get(); }
 
     // XML-UPDATE: chooses the file (starting in the folder of the one chosen last, else the
     // home folder), checks it and the entries, then starts the update.
@@ -73,6 +79,9 @@ public:
     // Close, Escape, Enter (Close is the default button) and the close box: refused with a
     // message while an update runs.
     void reject() override;
+
+    // F1: the help page, in a window of its own over this one.
+    void showHelp();
 
 signals:
     void updateEnded();
@@ -115,6 +124,8 @@ private:
     QPushButton m_close;
     QTimer m_statusTimer;
     QTimer m_progressPoll;
+    QShortcut m_helpKey;
+    std::unique_ptr<HelpPage> m_help;
     QVBoxLayout m_layout;
     QGridLayout m_entries;
     QHBoxLayout m_bottom;

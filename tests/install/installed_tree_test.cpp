@@ -40,4 +40,8 @@ TEST(InstalledTree, XmlUpdaterFindsItsArtwork) {
     EXPECT_FALSE(dialog.windowIcon().availableSizes().isEmpty());
 }
 
+TEST(InstalledTree, XmlUpdaterFindsItsHelp) {
+    EXPECT_EQ(rx5::xmlupdate::findHelpPage(kProgramFolder), kDataFolder + "/help/xml_update.html");
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
-// The window "RX-5 XML File Update" on the offscreen platform: its defaults, the checks when
-// XML-UPDATE is pressed, the upload's progress, a whole update against the simulated device,
-// and closing while an update runs.
+// The window "RX-5 XML File Update" on the offscreen platform: its defaults and keys, the
+// checks when XML-UPDATE is pressed, the upload's progress, a whole update against the
+// simulated device, and closing while an update runs.
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,11 @@ xmlupdate::UpdateTimings shortWaits() {
     return timings;
 }
 
+// A label's or button's text as shown, without the mnemonic marker.
+std::string shown(QString text) {
+    return text.remove(QLatin1Char('&')).toStdString();
+}
+
 // Answers every system command as a device would that takes everything.
 int answeringDevice(const char*, std::uint16_t, const char* request, std::uint16_t length,
                     char* reply, std::uint16_t& replyLength, std::uint16_t) {
@@ -53,6 +59,7 @@ protected:
     UpdateWindowTest() {
         m_options.ports = {.httpPort = 8080, .ftpPort = 2121};
         m_options.artworkFolder = QStringLiteral(RX5XMLUPDATE_ARTWORK);
+        m_options.helpPage = QStringLiteral(RX5XMLUPDATE_HELP_PAGE);
         m_options.timings = shortWaits();
         m_options.calls.http = [this](const char* host, std::uint16_t port, const char* request,
                                       std::uint16_t length, char* reply, std::uint16_t& replyLength,
@@ -130,7 +137,8 @@ TEST_F(UpdateWindowTest, OpensWithItsDefaults) {
     EXPECT_TRUE(dialog->statusLine().isReadOnly());
     EXPECT_TRUE(dialog->statusLine().hasFrame());
     EXPECT_TRUE(dialog->updateButton().isEnabled());
-    EXPECT_EQ(dialog->updateButton().text(), "XML-UPDATE");
+    EXPECT_EQ(shown(dialog->updateButton().text()), "XML-UPDATE");
+    EXPECT_EQ(shown(dialog->closeButton().text()), "Close");
     EXPECT_TRUE(dialog->closeButton().isDefault());
     EXPECT_FALSE(dialog->progressBar().isVisible());
     // The lines span the window; XML-UPDATE stands right of the entries.
@@ -224,6 +232,92 @@ TEST_F(UpdateWindowTest, EnterInAnEntryOrEscapeClosesTheWindow) {
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
     }
     EXPECT_TRUE(m_prompter.texts().empty());
+}
+
+// Tab goes through the window in its order on screen; Alt with a label's underlined letter
+// goes to its entry, with a button's letter presses the button; Enter on a focused button
+// presses that button.
+TEST_F(UpdateWindowTest, KeysGoAsOnScreen) {
+    auto dialog = open();
+    EXPECT_EQ(QApplication::focusWidget(), &dialog->addressEntry());
+    const std::vector<QWidget*> tabOrder = {&dialog->loginIdEntry(), &dialog->passwordEntry(),
+                                            &dialog->updateButton(), &dialog->closeButton(),
+                                            &dialog->addressEntry()};
+    for (QWidget* next : tabOrder) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    }
+
+    struct Mnemonic {
+        Qt::Key key;
+        QWidget* focused;
+    };
+    for (const Mnemonic& m : {Mnemonic{Qt::Key_L, &dialog->loginIdEntry()},
+                              Mnemonic{Qt::Key_P, &dialog->passwordEntry()},
+                              Mnemonic{Qt::Key_A, &dialog->addressEntry()}}) {
+        QTest::keyClick(dialog.get(), m.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), m.focused)
+            << QKeySequence(m.key).toString().toStdString();
+    }
+    const auto labelText = [&](QWidget& entry) {
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() == &entry) {
+                return label->text().toStdString();
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(labelText(dialog->addressEntry()), "&Address");
+    EXPECT_EQ(labelText(dialog->loginIdEntry()), "&Login ID");
+    EXPECT_EQ(labelText(dialog->passwordEntry()), "&Password");
+
+    // A button's letter clicks it as a user sees it: pressed, then released a moment later.
+    QTest::keyClick(dialog.get(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_chooserFolders.size() == 1; }, 2000));
+    dialog->updateButton().setFocus();
+    QTest::keyClick(&dialog->updateButton(), Qt::Key_Return);
+    EXPECT_EQ(m_chooserFolders.size(), 2u);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->closeButton().setFocus();
+    QTest::keyClick(&dialog->closeButton(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+
+    dialog = open();
+    QTest::keyClick(dialog.get(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 2000));
+    EXPECT_TRUE(m_prompter.texts().empty());
+}
+
+// F1 shows the updater's own help page, which explains its messages; Esc closes the help and
+// leaves the window open.
+TEST_F(UpdateWindowTest, F1ShowsTheHelpPage) {
+    const auto dialog = open();
+    QTest::keyClick(&dialog->loginIdEntry(), Qt::Key_F1);
+    xmlupdate::HelpPage* help = dialog->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->windowTitle(), "How to Use RX-5 XML File Update");
+    EXPECT_EQ(help->documentTitle(), "How to Use RX-5 XML File Update");
+    const QString page = help->toPlainText();
+    for (const char* message :
+         {"File Open Failure.", "XML File Format Error.", "Too many characters in Address.",
+          "Communication Error(", "Login ID Error!!", "Login Password Error!!",
+          "Device Code Error.", "Script Error!!(getvyxparam)", "Script Error!!(setvyxparam)",
+          "Script Returns Error!!", "Update Failure.", "Reboot Time out.", "Firm Sending Error(",
+          "Processing(6) Error.", "Processing(7) Error.", "Restart Command Error.",
+          "An error occurred during the updating process.", "Please restart RX-5.",
+          "Update completed."}) {
+        EXPECT_TRUE(page.contains(QString::fromLatin1(message))) << message;
+    }
+    QTest::keyClick(help, Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+
+    m_options.helpPage.clear();
+    const auto withoutHelp = open();
+    QTest::keyClick(withoutHelp.get(), Qt::Key_F1);
+    EXPECT_EQ(withoutHelp->helpWindow(), nullptr);
 }
 
 // The file chooser starts in the home folder, then in the folder of the file chosen last (also
