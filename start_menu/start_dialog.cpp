@@ -9,6 +9,7 @@
 
 #include "common/ui/dialog_scale.h"
 #include "common/ui/frame_hints.h"
+#include "common/ui/window_placement.h"
 #include "start_menu/artwork.h"
 #include "start_menu/dialog_geometry.h"
 #include "start_menu/launcher_fonts.h"
@@ -102,10 +103,11 @@ void StartDialog::showEvent(QShowEvent* event) {
 
 void StartDialog::centreOnDesktop() {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = frameGeometry();
+    const QSize frame = size().grownBy(expectedFrameMargins(*this));
     const WindowOrigin origin =
         centredOrigin(desktop.width(), desktop.height(), frame.width(), frame.height());
-    move(desktop.left() + origin.left, desktop.top() + origin.top);
+    // The desktop's middle, kept whole on its free area where panels would cover it.
+    placeOnScreen(*this, desktop.topLeft() + QPoint(origin.left, origin.top));
 }
 
 }  // namespace rx5::start

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/ui/qt_prompter.h"
+#include "common/ui/window_placement.h"
 #include "xml_updater/update_dialog.h"
 
 namespace {
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     options.helpPage = rx5::xmlupdate::findHelpPage(programFolder);
     rx5::xmlupdate::CRX5XmlUpdateDlg dialog(prompter, std::move(options));
     prompter.setParent(&dialog);
+    // In the middle of the screen, its whole frame on it.
+    rx5::placeOverParent(dialog);
     dialog.exec();
     return 0;
 }

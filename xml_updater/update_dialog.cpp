@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/program_files.h"
+#include "common/ui/window_placement.h"
 #include "xml_updater/window_bridge.h"
 
 namespace rx5::xmlupdate {
@@ -62,6 +63,7 @@ QString chooseXmlFile(QWidget* parent, const QString& startFolder) {
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setDefaultSuffix(QStringLiteral("XML"));
     chooser.selectFile(QStringLiteral("*.xml"));
+    placeOverParent(chooser);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return {};
     }
@@ -194,6 +196,7 @@ void CRX5XmlUpdateDlg::showHelp() {
     }
     if (!m_help) {
         m_help = std::make_unique<HelpPage>(m_options.helpPage, this);
+        placeOverParent(*m_help);
     }
     m_help->show();
     m_help->raise();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ui/window_placement.h"
 #include "start_menu/dialog_geometry.h"
 #include "start_menu/start_window.h"
 #include "tests/start_menu/launch_fixtures.h"
@@ -69,11 +70,13 @@ TEST_F(StartDialogTest, OpensCentredWithTheFirstEntrySelected) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(m_dialog.minimumSize(), m_dialog.maximumSize());
 
+    // Centred with the frame the desktop draws around it, which lies whole on the screen.
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = m_dialog.frameGeometry();
+    const QRect frame(m_dialog.pos(), m_dialog.size().grownBy(expectedFrameMargins(m_dialog)));
     const WindowOrigin origin =
         centredOrigin(desktop.width(), desktop.height(), frame.width(), frame.height());
     EXPECT_EQ(frame.topLeft(), desktop.topLeft() + QPoint(origin.left, origin.top));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame));
 
     QListWidget& list = m_dialog.list();
     ASSERT_EQ(list.count(), 3);

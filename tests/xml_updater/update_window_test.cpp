@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <deque>
 
 #include "common/ui/qt_prompter.h"
+#include "common/ui/window_placement.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -310,6 +312,10 @@ TEST_F(UpdateWindowTest, F1ShowsTheHelpPage) {
           "Update completed."}) {
         EXPECT_TRUE(page.contains(QString::fromLatin1(message))) << message;
     }
+    // Over the window, its whole frame on the screen.
+    const QRect helpFrame(help->pos(), help->size().grownBy(expectedFrameMargins(*help)));
+    EXPECT_TRUE(helpFrame.contains(dialog->frameGeometry().center()));
+    EXPECT_TRUE(help->screen()->availableGeometry().contains(helpFrame));
     QTest::keyClick(help, Qt::Key_Escape);
     EXPECT_FALSE(help->isVisible());
     EXPECT_TRUE(dialog->isVisible());
@@ -469,6 +475,38 @@ TEST_F(UpdateWindowTest, UploadShowsTheBlocksSentAsTheyGo) {
         folder = QString::fromStdString(m_folder.path().string());
     }
     EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("rx5xmlupdate.png"))));
+}
+
+// The file chooser opens over the window, in the folder it is given, listing XML files.
+TEST(XmlFileChooser, OpensOverTheWindowInItsFolder) {
+    const TempFolder folder;
+    QWidget window;
+    window.setFixedSize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::optional<std::tuple<std::string, QStringList, QString>> seen;
+    QRect chooserFrame;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (chooser == nullptr || !chooser->isVisible()) {
+            return;
+        }
+        seen.emplace(chooser->directory().absolutePath().toStdString(), chooser->nameFilters(),
+                     chooser->defaultSuffix());
+        chooserFrame =
+            QRect(chooser->pos(), chooser->size().grownBy(expectedFrameMargins(*chooser)));
+        chooser->reject();
+    });
+    poll.start(10);
+    EXPECT_EQ(xmlupdate::chooseXmlFile(&window, QString::fromStdString(folder.path().string())),
+              QString());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, std::make_tuple(folder.path().string(),
+                                     QStringList{QStringLiteral("XML File(*.xml)")},
+                                     QStringLiteral("XML")));
+    EXPECT_TRUE(chooserFrame.contains(window.frameGeometry().center()));
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(chooserFrame));
 }
 
 // The updater's shortest message still shows its whole caption "XML File Update": a title bar
