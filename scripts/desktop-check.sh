@@ -670,14 +670,36 @@ detailed_flows() {
 
 # --- RX5XmlUpdate ----------------------------------------------------------------------------
 
-# Puts an XML file on a simulated device: the entries typed, the file chosen in the Open dialog,
-# the update's statuses and restarts run through to its last message.
+# The frame of window $1 must lie whole on the screen.
+expect_on_screen() {
+    local x y w h
+    read -r x y w h < <(frame_rect "$1")
+    ((x >= 0 && y >= 0 && x + w <= screen_width && y + h <= screen_height)) ||
+        fail "$2 ($x, $y, ${w}x$h) is not whole on the ${screen_width}x$screen_height screen"
+}
+
+# How many pixels of window $1 are in the style's highlight blue, the colour of a progress
+# bar's filled part (a full bar has thousands; the rest of the window a few hundred at most).
+highlight_pixels() {
+    xwd -id "$1" -silent | xwdtopnm 2>/dev/null | ppmhist -noheader |
+        awk '$3 > $1 + 80 && $3 > $2 + 20 && $3 > 150 { n += $5 } END { print n + 0 }'
+}
+
+# Puts an XML file on a simulated device whose FTP server is slow: the entries typed, F1's help,
+# the file chosen in the Open dialog, the progress bar while the file goes, Close answered at
+# once while it goes, and the update through both restarts to its last message.
 xml_update_flows() {
     step "RX5XmlUpdate at scale $scale"
-    local disks="$work/disks-$scale" xml="$work/panel-$scale.xml" ports http_port= ftp_port=
-    printf '<?xml version="1.0"?>\n<panel scale="%s"/>\n' "$scale" >"$xml"
+    local disks="$work/disks-$scale" xml="$work/panel-$scale.xml" http_port= ftp_port=
+    # About 300 blocks: the server, pausing 20 ms before each, takes some six seconds.
+    {
+        printf '<?xml version="1.0"?>\n<panel scale="%s">\n' "$scale"
+        awk 'BEGIN { for (i = 0; i < 15000; ++i) printf "  <item n=\"%05d\"/>\n", i }'
+        printf '</panel>\n'
+    } >"$xml"
     "$bin/device_simulator/rx5-devsim" --udp-port 0 --devices 1 --first-ip 127.0.0.73 \
-        --http-port 0 --restart-time 0.5 --disk-folder "$disks" >"$work/devsim-xml.out" 2>&1 &
+        --http-port 0 --restart-time 0.5 --ftp-block-delay 0.02 --disk-folder "$disks" \
+        >"$work/devsim-xml.out" 2>&1 &
     devsim=$!
     started+=("$devsim")
     for _ in $(seq 50); do
@@ -690,38 +712,88 @@ xml_update_flows() {
     done
     [[ -n "$http_port" && -n "$ftp_port" ]] || fail "the simulated device did not serve HTTP and FTP"
 
-    XDG_CACHE_HOME=$work/cache-xml "$bin/xml_updater/RX5XmlUpdate" --http-port "$http_port" \
-        --ftp-port "$ftp_port" >"$work/rx5xmlupdate.log" 2>&1 &
+    mkdir -p "$work/home-xml"
+    XDG_CACHE_HOME=$work/cache-xml HOME=$work/home-xml "$bin/xml_updater/RX5XmlUpdate" \
+        --http-port "$http_port" --ftp-port "$ftp_port" >"$work/rx5xmlupdate.log" 2>&1 &
     local updater=$!
     started+=("$updater")
     local window
     window=$(wait_window "$updater" '^RX-5 XML File Update$') || fail "RX5XmlUpdate did not open"
     sleep 0.5
-    # The address entry has the keyboard first; Tab goes on to Login ID, Password, XML-UPDATE.
+    expect_on_screen "$window" "RX5XmlUpdate's window"
+
+    # F1: the help page over the window; Esc closes it and leaves the window.
+    press F1
+    local help
+    help=$(wait_window "$updater" '^How to Use RX-5 XML File Update$') || fail "F1 did not open the help"
+    sleep 0.3
+    expect_on_screen "$help" "the help window"
+    window_shot "$help" "rx5xmlupdate-help-$scale"
+    press Escape
+    wait_gone "$help" || fail "Esc did not close the help"
+    xwininfo -id "$window" | grep -q IsViewable || fail "Esc in the help closed RX5XmlUpdate"
+    step "  F1 opened the help, Esc closed it"
+
+    # The address entry has the keyboard first; Alt+L and Alt+P go to Login ID and Password,
+    # Tab on to XML-UPDATE, and Enter presses it.
     press ctrl+a
     type_keys 127.0.0.73
     # The entry starts with a LAN address: nothing goes out unless it now holds the loopback one.
     press ctrl+a ctrl+c
     [[ "$(xclip -o -selection clipboard 2>/dev/null)" == 127.0.0.73 ]] ||
         fail "the Address entry holds \"$(xclip -o -selection clipboard 2>/dev/null)\""
-    press Tab
+    press alt+l
     type_keys vyx-user
-    press Tab
+    press alt+p
     type_keys qmr-tulvex
-    press Tab space
+    press Tab Return
     local chooser
-    chooser=$(wait_window "$updater" '^Open$') || fail "XML-UPDATE did not open the file dialog"
+    chooser=$(wait_window "$updater" '^Open$') || fail "Enter on XML-UPDATE did not open the file dialog"
     sleep 0.3
+    expect_on_screen "$chooser" "the Open dialog"
     press ctrl+a
     type_keys "$xml"
     press Return
     wait_gone "$chooser" || fail "the Open dialog did not take the file"
     step "  file chosen, the update runs"
+
+    # The upload: the device's copy of the file grows while the bar shows the blocks.
+    local arrived="$disks/00-80-92-00-00-01/C:/www/panel-$scale.xml" whole
+    whole=$(stat -c %s "$xml")
+    for _ in $(seq 600); do
+        [[ -e "$arrived" ]] && break
+        sleep 0.1
+    done
+    [[ -e "$arrived" ]] || fail "the upload did not begin within a minute"
+    local shown=0
+    for _ in $(seq 30); do
+        shown=$(highlight_pixels "$window")
+        ((shown > 3000)) && break
+        sleep 0.1
+    done
+    ((shown > 3000)) || fail "no progress bar while the file goes ($shown highlight pixels)"
     window_shot "$window" "rx5xmlupdate-$scale"
-    # The update waits through two restarts of the device: about 20 seconds.
-    expect_message "$updater" 'XML File Update' "Update completed." 90
-    cmp -s "$xml" "$disks/00-80-92-00-00-01/C:/www/panel-$scale.xml" ||
-        fail "the XML file did not arrive on the device"
+    step "  the bar shows while the file goes"
+
+    # Esc while the file goes is answered at once: the window stays, the upload goes on.
+    press Escape
+    local box text
+    box=$(wait_window "$updater" '^XML File Update$' 2) || fail "Esc during the upload got no answer"
+    (($(stat -c %s "$arrived") < whole)) || fail "the answer to Esc came only after the upload"
+    text=$(box_text)
+    [[ "$text" == "The update is still running. The window can be closed once it has ended, after the device has its settings back." ]] ||
+        fail "Esc during the upload: \"$text\""
+    press Return
+    wait_gone "$box" || fail "the answer to Esc did not close"
+    step "  Esc during the upload answered at once"
+
+    # The update waits through two restarts of the device: about 25 seconds.
+    box=$(wait_window "$updater" '^XML File Update$' 90) || fail "no message \"Update completed.\""
+    screenshot "rx5xmlupdate-completed-$scale"  # the box's title bar, whole
+    expect_message "$updater" 'XML File Update' "Update completed."
+    cmp -s "$xml" "$arrived" || fail "the XML file did not arrive on the device"
+    highlight_pixels "$window" | awk '{ exit !($1 < 3000) }' ||
+        fail "the progress bar stayed after the upload"
     step "  the file is on the device"
     press Escape
     ended "$updater" || fail "Esc did not end RX5XmlUpdate"
@@ -730,39 +802,64 @@ xml_update_flows() {
 
 # --- RX5Start ---------------------------------------------------------------------------------
 
-rx5start_flows() {
-    step "RX5Start at scale $scale"
-    local disc="$work/disc" start_pid window x y w h hints
-    mkdir -p "$disc"  # a disc folder without Install/ and Manual/
-    (cd "$disc" && exec "$OLDPWD/$bin/start_menu/RX5Start") >"$work/rx5start.log" 2>&1 &
+# The rows of RX5Start's list, in its window's own pixels.
+readonly start_guide_row=(180 196)
+
+start_rx5start() {
+    (cd "$work/disc" && exec "$OLDPWD/$bin/start_menu/RX5Start") >>"$work/rx5start.log" 2>&1 &
     start_pid=$!
     started+=("$start_pid")
-    window=$(wait_window "$start_pid" '^Start$') || fail "RX5Start's window did not open"
+    start_window=$(wait_window "$start_pid" '^Start$') || fail "RX5Start's window did not open"
     sleep 0.5
-    # Centred, with a caption only: the desktop is told not to offer closing, resizing or
-    # maximising (Motif hints: functions move, decorations border and title).
-    read -r x y w h < <(frame_rect "$window")
-    hints=$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= *//')
-    [[ "$hints" == "0x3, 0x4, 0xa, 0x0, 0x0" ]] || fail "RX5Start's frame hints are $hints"
-    xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -Eq 'CLOSE|RESIZE|MAXIMIZE' &&
-        fail "the window manager offers to close, resize or maximise RX5Start"
-    step "  caption only, frame at ($x, $y) ${w}x$h"
-    window_shot "$window" "rx5start-$scale"
+}
+
+rx5start_flows() {
+    step "RX5Start at scale $scale"
+    local start_pid start_window x y w h hints
+    mkdir -p "$work/disc"  # a disc folder without Install/ and Manual/
+    start_rx5start
+    # Centred, with a caption and the close function only: the desktop is told not to offer
+    # resizing or maximising (Motif hints: functions move and close, decorations border, title
+    # and menu), so that Alt+F4 reaches it.
+    read -r x y w h < <(frame_rect "$start_window")
+    hints=$(xprop -id "$start_window" _MOTIF_WM_HINTS | sed 's/.*= *//')
+    [[ "$hints" == "0x3, 0x24, 0x1a, 0x0, 0x0" ]] || fail "RX5Start's frame hints are $hints"
+    xprop -id "$start_window" _NET_WM_ALLOWED_ACTIONS | grep -Eq 'RESIZE|MAXIMIZE' &&
+        fail "the window manager offers to resize or maximise RX5Start"
+    xprop -id "$start_window" _NET_WM_ALLOWED_ACTIONS | grep -q CLOSE ||
+        fail "the window manager does not offer to close RX5Start"
+    expect_on_screen "$start_window" "RX5Start's window"
+    step "  caption and close only, frame at ($x, $y) ${w}x$h"
+    window_shot "$start_window" "rx5start-$scale"
     # Enter runs the first entry; without an installer its message comes and the window stays.
     press Return
     expect_message "$start_pid" ' Install' 'Was not able to start installer.'
-    xwininfo -id "$window" | grep -q IsViewable || fail "RX5Start closed after its message"
+    xwininfo -id "$start_window" | grep -q IsViewable || fail "RX5Start closed after its message"
     press Escape
     ended "$start_pid" || fail "Esc did not end RX5Start"
     step "  Esc ended it"
+
+    # A double-click runs an entry, F1 opens the user's guide, Alt+F4 ends it as Esc does.
+    start_rx5start
+    local px py
+    px=$(awk -v v="${start_guide_row[0]}" -v s="$scale" 'BEGIN { printf "%d", v * s }')
+    py=$(awk -v v="${start_guide_row[1]}" -v s="$scale" 'BEGIN { printf "%d", v * s }')
+    xdotool mousemove --window "$start_window" "$px" "$py" click --repeat 2 --delay 80 1
+    expect_message "$start_pid" ' Install' "Was not able to open RX-5 User's Guide."
+    step "  a double-click ran the user's guide"
+    press F1
+    expect_message "$start_pid" ' Install' "Was not able to open RX-5 User's Guide."
+    step "  F1 ran the user's guide"
+    press alt+F4
+    ended "$start_pid" || fail "Alt+F4 did not end RX5Start"
+    step "  Alt+F4 ended it"
 }
 
 for scale in 1 1.5; do
     export QT_SCALE_FACTOR=$scale
     rx5uty_flows
     detailed_flows
-    # The updater's flow waits through two device restarts: once, at the larger scale, is enough.
-    [[ $scale == 1.5 ]] && xml_update_flows
+    xml_update_flows
     rx5start_flows
 done
 
