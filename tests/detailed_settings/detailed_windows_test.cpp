@@ -774,7 +774,7 @@ void TestDetailedWindows::listAndEditorKeepTheirProportions() {
     editor->resize(editor->fullSize());
     QTest::qWait(50);  // the layout follows the new size
 
-    // RX5_SCREENSHOT_DIR=docs keeps the pictures for the README.
+    // RX5_SCREENSHOT_DIR=docs keeps the pictures for docs/rx5uty.md.
     QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
         folder = QString::fromStdString(m_folder->path().string());
