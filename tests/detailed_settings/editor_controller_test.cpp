@@ -4,6 +4,7 @@
 
 #include "settings_utility/detailed_settings/editor_controller.h"
 #include "tests/detailed_settings/session_fixture.h"
+#include "tests/support/poll_until.h"
 
 namespace rx5::test {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(EditorControllerTest, SendAnsweredNoThenKeptInTheSettingsHistory) {
 TEST_F(EditorControllerTest, SendAnsweredYesRestartsTheDevice) {
     m_settings.loginHistory = false;
     m_editor->sendSettings();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->exchangeState.load() == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return m_session.board->exchangeState.load() == 2; }));
     m_editor->timerTick();  // the question, answered Yes: the restart starts at once
     EXPECT_EQ(m_view.buttons, kRestarting);
     EXPECT_EQ(m_view.status, "Communication in Progress");
@@ -259,7 +260,7 @@ TEST_F(EditorControllerTest, CancelDuringTheLoginProofThenSendAgain) {
     tickToEnd();
     EXPECT_EQ(m_prompter->shown(), (std::vector<Shown>{kRestartQuestion, kRestartNeeded}));
     EXPECT_EQ(m_view.status, "Transfer Complete");
-    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(pollUntil([&] { return m_session.board->table.slot(0).key.load() == 0; }));
     EXPECT_EQ(m_http.requestLines(), (std::vector<std::string>{kRead, kRead, kNetSet}));
 }
 
@@ -318,7 +319,7 @@ TEST_F(EditorControllerTest, InProgressIsDrawnAgainOnEveryTick) {
     EXPECT_EQ(m_view.statusDraws, draws + 1);
     m_editor->cancel();
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(pollUntil([&] { return m_session.board->table.slot(0).key.load() == 0; }));
 }
 
 TEST_F(EditorControllerTest, OpeningSetsTheExchangeStateIdleAndDomainClicksAreKept) {

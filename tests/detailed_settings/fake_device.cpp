@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace rx5::test {
 
@@ -154,17 +153,6 @@ std::vector<std::string> LockedPrompter::texts() const {
 void LockedPrompter::clear() {
     std::lock_guard lock(m_mutex);
     m_prompter.clear();
-}
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
 }
 
 }  // namespace rx5::test

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,9 +87,5 @@ private:
     mutable std::mutex m_mutex;  // guards m_prompter
     ScriptedPrompter m_prompter;
 };
-
-// Polls `done` every few milliseconds until it holds or `timeout` passes.
-bool waitFor(const std::function<bool()>& done,
-             std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 }  // namespace rx5::test

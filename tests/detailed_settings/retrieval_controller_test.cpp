@@ -5,6 +5,7 @@
 #include "settings_utility/detailed_settings/login_history.h"
 #include "settings_utility/detailed_settings/retrieval_controller.h"
 #include "tests/detailed_settings/session_fixture.h"
+#include "tests/support/poll_until.h"
 
 namespace rx5::test {
 namespace {
@@ -231,7 +232,7 @@ TEST_F(RetrievalControllerTest, GetSettingsChecksTheFieldsInOrder) {
     EXPECT_EQ(m_session.recipient.port, 65535);
     m_page->cancel();
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(pollUntil([&] { return m_session.board->table.slot(0).key.load() == 0; }));
     EXPECT_EQ(m_session.recipient.loginId,
               "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9"
               "a");
@@ -318,7 +319,7 @@ TEST_F(RetrievalControllerTest, ACancelledOrRefusedReadLeavesNoOtherDevicesSetti
     m_page->cancel();
     EXPECT_TRUE(m_page->rows().empty());
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(pollUntil([&] { return m_session.board->table.slot(0).key.load() == 0; }));
 
     m_page->settingsHistoryOpened();
     m_folder.write("SettingH_10_0_0_7.txt", parameterText(deviceValues()));
@@ -349,8 +350,8 @@ TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothin
     ASSERT_TRUE(m_http.waitForCalls(3));
     EXPECT_EQ(m_session.board->table.slot(1).key.load(), m_now);
     m_http.release();
-    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
-    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(1).key.load() == 0; }));
+    ASSERT_TRUE(pollUntil([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+    ASSERT_TRUE(pollUntil([&] { return m_session.board->table.slot(1).key.load() == 0; }));
     m_page->timerTick();
     EXPECT_EQ(m_prompter->texts(),
               std::vector<std::string>{"Network Details : Communication Error(Connection Error)"});

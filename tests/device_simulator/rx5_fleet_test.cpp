@@ -12,6 +12,7 @@
 #include "devsim/devsim_options.h"
 #include "devsim/rx5_fleet.h"
 #include "http_test_client.h"
+#include "tests/support/poll_until.h"
 #include "udp_test_client.h"
 
 namespace rx5::test {
@@ -119,11 +120,11 @@ TEST_F(Rx5FleetTest, RestartTakesTheDeviceAwayAndBringsItBackWhereItsSettingsSay
 
     device.restart();
     device.restart();  // a second restart while away changes nothing
-    ASSERT_TRUE(eventually([&] { return device.away(); }, 1000ms));
+    ASSERT_TRUE(pollUntil([&] { return device.away(); }, 1000ms));
     EXPECT_EQ(whoIsAt("127.0.0.24", port()), std::nullopt) << "connections are refused";
     EXPECT_EQ(searchAddresses(), std::vector<std::string>{"127.0.0.25"});
 
-    ASSERT_TRUE(eventually([&] { return !device.away(); }, 3000ms));
+    ASSERT_TRUE(pollUntil([&] { return !device.away(); }, 3000ms));
     EXPECT_EQ(whoIsAt("127.0.0.26", port()), "00-80-92-77-00-01");
     EXPECT_EQ(whoIsAt("127.0.0.24", port()), std::nullopt);
     const auto addresses = searchAddresses();
@@ -138,7 +139,7 @@ TEST_F(Rx5FleetTest, RestartTakesTheDeviceAwayAndBringsItBackWhereItsSettingsSay
 TEST_F(Rx5FleetTest, DeviceThatNeverComesBackStaysAway) {
     start({deviceAt(1, {127, 0, 0, 27})}, true);
     m_fleet->device(0).restart();
-    ASSERT_TRUE(eventually([&] { return m_fleet->device(0).away(); }, 1000ms));
+    ASSERT_TRUE(pollUntil([&] { return m_fleet->device(0).away(); }, 1000ms));
     std::this_thread::sleep_for(kRestartTime * 3);
     EXPECT_TRUE(m_fleet->device(0).away());
     EXPECT_EQ(whoIsAt("127.0.0.27", port()), std::nullopt);
@@ -157,7 +158,7 @@ TEST_F(Rx5FleetTest, BasicSettingMovesTheHttpSideAtOnce) {
                                                .ip = {127, 0, 0, 29},
                                                .mask = {255, 255, 255, 0}})));
     ASSERT_TRUE(m_client.receive(3000ms).has_value());
-    ASSERT_TRUE(eventually([&] { return whoIsAt("127.0.0.29", port()).has_value(); }));
+    ASSERT_TRUE(pollUntil([&] { return whoIsAt("127.0.0.29", port()).has_value(); }));
     EXPECT_EQ(whoIsAt("127.0.0.28", port()), std::nullopt);
     const auto parameters = m_fleet->device(0).state().parameters;
     EXPECT_EQ(devsim::parameterValue(parameters, "ip_addr_self"), "127.0.0.29");

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "devsim/udp_device.h"
+#include "tests/support/poll_until.h"
 #include "udp_test_client.h"
 
 namespace rx5::test {
@@ -270,7 +271,7 @@ TEST_P(FaultTest, SetAtConstruction) {
     start({deviceA(), deviceB()}, GetParam().faults);
     const auto replies = search(GetParam().expected.size());
     EXPECT_EQ(payloads(replies), GetParam().expected);
-    EXPECT_TRUE(eventually([&] { return device().searchRequestsReceived() == 1; }));
+    EXPECT_TRUE(pollUntil([&] { return device().searchRequestsReceived() == 1; }));
 }
 
 TEST_P(FaultTest, SetWhileRunningActsFromTheNextDatagram) {
@@ -497,7 +498,7 @@ TEST_F(UdpDeviceTest, UnknownMacGetsNoReply) {
     const auto datagram = settingDatagram(fields);
     ASSERT_TRUE(m_client.send(broadcast(), datagram));
     EXPECT_FALSE(m_client.receive(kQuiet)) << "another device's business";
-    EXPECT_TRUE(eventually([&] { return device().receivedSettings().size() == 1; }));
+    EXPECT_TRUE(pollUntil([&] { return device().receivedSettings().size() == 1; }));
     EXPECT_EQ(device().receivedSettings()[0], datagram);
     EXPECT_TRUE(sameDevice(device().devices()[0], before[0]));
     EXPECT_TRUE(sameDevice(device().devices()[1], before[1]));
@@ -510,7 +511,7 @@ TEST_F(UdpDeviceTest, SilentDeviceNeitherAnswersNorChanges) {
     fields.ip = {10, 20, 30, 40};
     ASSERT_TRUE(m_client.send(broadcast(), settingDatagram(fields)));
     EXPECT_FALSE(m_client.receive(kQuiet));
-    EXPECT_TRUE(eventually([&] { return device().receivedSettings().size() == 1; }));
+    EXPECT_TRUE(pollUntil([&] { return device().receivedSettings().size() == 1; }));
     EXPECT_TRUE(sameDevice(device().devices()[0], before[0]));
 }
 
@@ -526,7 +527,7 @@ TEST_F(UdpDeviceTest, MalformedSettingIsRecordedButNotActedOn) {
     ASSERT_TRUE(m_client.send(unicast(), shortDatagram));
     ASSERT_TRUE(m_client.send(unicast(), replyLike));
     EXPECT_FALSE(m_client.receive(kQuiet));
-    EXPECT_TRUE(eventually([&] { return device().receivedSettings().size() == 2; }));
+    EXPECT_TRUE(pollUntil([&] { return device().receivedSettings().size() == 2; }));
     EXPECT_EQ(device().receivedSettings(), (std::vector<Datagram>{shortDatagram, replyLike}));
     EXPECT_TRUE(sameDevice(device().devices()[0], before[0]));
 }

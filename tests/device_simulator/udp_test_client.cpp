@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
-#include <thread>
 
 namespace rx5::test {
 
@@ -80,17 +79,6 @@ asio::ip::udp::endpoint loopback(std::uint16_t port) {
 
 asio::ip::udp::endpoint loopbackBroadcast(std::uint16_t port) {
     return {asio::ip::make_address_v4("127.255.255.255"), port};
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return condition();
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
 }
 
 Datagram searchRequest() {

@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,9 +44,6 @@ private:
 
 asio::ip::udp::endpoint loopback(std::uint16_t port);
 asio::ip::udp::endpoint loopbackBroadcast(std::uint16_t port);
-
-// Polls `condition` until it holds or the timeout passes; the last result.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3000ms);
 
 // The 16-byte search request of the wire table: 05 00 00 01 and 12 zero bytes.
 Datagram searchRequest();

@@ -1,12 +1,11 @@
 #include "tests/discovery/network_fixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QTimer>
 
 #include "tests/support/loopback.h"
+#include "tests/support/poll_until.h"
 
 namespace rx5::test {
 
@@ -51,22 +50,12 @@ void NetworkFixture::searchToEnd(discovery::NetworkInitialization& network) {
                          [&finished] { finished = true; });
     network.startSearch();
     ASSERT_EQ(network.mode(), discovery::SearchMode::Searching);
-    EXPECT_TRUE(waitUntil([&] { return finished; }, 10s));
+    EXPECT_TRUE(pollUntil([&] { return finished; }, 10s));
     QObject::disconnect(connection);
 }
 
-bool NetworkFixture::waitUntil(const std::function<bool()>& done,
-                               std::chrono::milliseconds timeout) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeout.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
 void NetworkFixture::serveEvents(std::chrono::milliseconds duration) {
-    waitUntil([] { return false; }, duration);
+    pollUntil([] { return false; }, duration);
 }
 
 std::vector<std::string> NetworkFixture::listRows(discovery::ResultListModel& list) {

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,9 +43,6 @@ protected:
 
     // Starts a search and serves events until it has ended (bounded).
     void searchToEnd(discovery::NetworkInitialization& network);
-    // Serves events until `done` holds or `timeout` has passed; returns `done()`.
-    static bool waitUntil(const std::function<bool()>& done,
-                          std::chrono::milliseconds timeout = 5s);
     // Serves events for a while, for what must not happen.
     static void serveEvents(std::chrono::milliseconds duration);
 

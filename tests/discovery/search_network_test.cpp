@@ -8,6 +8,7 @@
 
 #include "common/address_text.h"
 #include "tests/discovery/network_fixture.h"
+#include "tests/support/poll_until.h"
 
 namespace rx5::test {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(SearchNetworkTest, SearchAndSettingGoOutOfTheChosenCard) {
     QObject::connect(network.get(), &discovery::NetworkInitialization::settingReplyReported,
                      [&](SettingOutcome reported) { outcome = reported; });
     ASSERT_EQ(network->startSetting(), SettingStart::Sent);
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(pollUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, SettingOutcome::Completed);
     EXPECT_EQ(m_devices->devices()[1].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 20}));
 }

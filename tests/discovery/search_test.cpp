@@ -5,6 +5,7 @@
 #include "tests/discovery/device_builders.h"
 #include "tests/discovery/network_fixture.h"
 #include "tests/support/loopback.h"
+#include "tests/support/poll_until.h"
 
 namespace rx5::test {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(SearchTest, NewRowsGoOnTopWhileSearchingAndTheEndListsByKey) {
     });
     auto network = makeNetwork(2s);
     network->startSearch();
-    ASSERT_TRUE(waitUntil([&] { return network->resultList().rowCount() == 5; }));
+    ASSERT_TRUE(pollUntil([&] { return network->resultList().rowCount() == 5; }));
     ASSERT_EQ(network->mode(), SearchMode::Searching);
     EXPECT_EQ(listRows(network->resultList()),
               (std::vector<std::string>{"192.168.0.10 255.255.255.0 00-80-92-01-00-05",
@@ -161,7 +162,7 @@ TEST_F(SearchTest, NewRowsGoOnTopWhileSearchingAndTheEndListsByKey) {
                                         "10.1.0.0 255.255.255.0 00-80-92-01-00-03",
                                         "10.0.255.255 255.255.255.0 00-80-92-01-00-02",
                                         "10.0.0.255 255.255.255.0 00-80-92-01-00-01"}));
-    ASSERT_TRUE(waitUntil([&] { return network->mode() == SearchMode::Idle; }));
+    ASSERT_TRUE(pollUntil([&] { return network->mode() == SearchMode::Idle; }));
     // Ascending key; 10.0.0.255 and 10.0.1.0 share a key and the later reply stands above.
     EXPECT_EQ(listRows(network->resultList()),
               (std::vector<std::string>{"10.0.1.0 255.255.255.0 00-80-92-01-00-04",
@@ -239,7 +240,7 @@ TEST_F(SearchTest, SecondSearchWhileCollectingIsIgnored) {
     auto network = makeNetwork(1s);
     network->startSearch();
     network->startSearch();
-    ASSERT_TRUE(waitUntil([&] { return network->mode() == SearchMode::Idle; }));
+    ASSERT_TRUE(pollUntil([&] { return network->mode() == SearchMode::Idle; }));
     EXPECT_EQ(m_devices->searchRequestsReceived(), 1u);
     EXPECT_TRUE(m_prompter.shown().empty());
 }

@@ -3,6 +3,7 @@
 #include "common/address_text.h"
 #include "tests/discovery/device_builders.h"
 #include "tests/discovery/network_fixture.h"
+#include "tests/support/poll_until.h"
 
 namespace rx5::test {
 namespace {
@@ -30,7 +31,7 @@ protected:
         QObject::connect(&network, &discovery::NetworkInitialization::settingReplyReported,
                          [&outcome](SettingOutcome reported) { outcome = reported; });
         EXPECT_EQ(network.startSetting(), SettingStart::Sent);
-        waitUntil([&] { return outcome.has_value(); });
+        pollUntil([&] { return outcome.has_value(); });
         serveEvents(100ms);  // a second reply, if any, is served too
         return outcome;
     }
@@ -159,7 +160,7 @@ TEST_F(SettingTest, AReplyIsReceivedWhileADataHeaderErrorIsShown) {
     QObject::connect(network.get(), &discovery::NetworkInitialization::settingReplyReported,
                      [&](SettingOutcome reported) { outcomes.push_back(reported); });
     ASSERT_EQ(network->startSetting(), SettingStart::Sent);
-    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return outcomes.size() == 2; }));
     EXPECT_EQ(m_prompter.texts(),
               (std::vector<std::string>{"Data Header Error", "Settings Completed"}));
     // The box shown last is closed first.
@@ -184,7 +185,7 @@ TEST_F(SettingTest, TheTableTakesOnlyAnAddressTheDeviceConfirmed) {
     m_devices->setFaults({.silent = true});
     ASSERT_EQ(network->acceptSettingEntry(wanted, "vyx-user", "qmr-tulvex"), std::nullopt);
     ASSERT_EQ(network->startSetting(), SettingStart::Sent);
-    ASSERT_TRUE(waitUntil([&] { return m_devices->receivedSettings().size() == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return m_devices->receivedSettings().size() == 2; }));
     EXPECT_EQ(network->table().selected().ipText(), formatIpv4(firstAddress));
     m_devices->setFaults({});
 
@@ -245,7 +246,7 @@ TEST_F(SettingTest, RefusedWhileSearchingAndASilentDeviceDoesNotBlockTheNextSear
 
     network->startSearch();
     EXPECT_EQ(network->startSetting(), SettingStart::Refused);
-    ASSERT_TRUE(waitUntil([&] { return network->mode() == discovery::SearchMode::Idle; }));
+    ASSERT_TRUE(pollUntil([&] { return network->mode() == discovery::SearchMode::Idle; }));
     EXPECT_TRUE(m_devices->receivedSettings().empty());
 
     m_devices->setFaults({.silent = true});
@@ -253,7 +254,7 @@ TEST_F(SettingTest, RefusedWhileSearchingAndASilentDeviceDoesNotBlockTheNextSear
     ASSERT_EQ(network->acceptSettingEntry(kNewAddress, "vyx-user", "qmr-tulvex"), std::nullopt);
     EXPECT_EQ(network->startSetting(), SettingStart::Sent);
     serveEvents(200ms);
-    ASSERT_TRUE(waitUntil([&] { return m_devices->receivedSettings().size() == 1; }));
+    ASSERT_TRUE(pollUntil([&] { return m_devices->receivedSettings().size() == 1; }));
 
     m_devices->setFaults({});
     searchToEnd(*network);

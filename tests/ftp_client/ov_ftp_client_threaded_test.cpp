@@ -19,6 +19,7 @@
 #include "tests/ftp_client/hostile_ftp_peer.h"
 #include "tests/ftp_client/library_calls.h"
 #include "tests/ftp_client/library_test.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/pyftpdlib_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -32,6 +33,7 @@ using ovftp::kHostBusy;
 using ovftp::kNoStatusEntry;
 using ovftp::kOk;
 using test::FtpPeer;
+using test::pollUntil;
 using test::Progress;
 using test::progressOf;
 using test::readFile;
@@ -63,17 +65,6 @@ private:
     std::atomic<int> m_result{1};
     std::jthread m_thread;
 };
-
-bool waitFor(const std::function<bool()>& reached) {
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (reached()) {
-            return true;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
-}
 
 // What another thread saw of a transfer's progress: 0 of 0 before the first block, counts that
 // only grow, the number of blocks fixed once set, and 0 of 0 again once the entry is released.
@@ -124,10 +115,12 @@ TEST_F(OvFtpClientThreaded, CancelStopsAnUploadBetweenBlocks) {
                                 {.host = kHost, .binary = 1, .passive = passive, .mode = 0});
         });
         ProgressWatch watch;
-        ASSERT_TRUE(waitFor([&] {
-            watch.look(kHost);
-            return watch.blocksDone() >= 4 || upload.done();
-        }));
+        ASSERT_TRUE(pollUntil(
+            [&] {
+                watch.look(kHost);
+                return watch.blocksDone() >= 4 || upload.done();
+            },
+            kWaitLimit));
         OvFtpClient_Cancel(kHost.c_str());
         s_device->setFaults({});
         EXPECT_EQ(upload.result(), kOk);
@@ -155,10 +148,12 @@ TEST_F(OvFtpClientThreaded, CancelStopsADownloadBetweenBlocks) {
     RunningCall download(
         [&] { return test::download(peer, "C:/www/cancel-down.bin", local("cancel-down.bin")); });
     ProgressWatch watch;
-    ASSERT_TRUE(waitFor([&] {
-        watch.look(kHost);
-        return watch.blocksDone() >= 50 || download.done();
-    }));
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            watch.look(kHost);
+            return watch.blocksDone() >= 50 || download.done();
+        },
+        kWaitLimit));
     OvFtpClient_Cancel(kHost.c_str());
     EXPECT_EQ(download.result(), kOk);
     EXPECT_EQ(progressOf(kHost), (Progress{0, 0}));
@@ -187,7 +182,7 @@ TEST_F(OvFtpClientThreaded, CancelledDownloadKeepsExactlyTheCountedBlocks) {
         script.file = file;
         script.midFileAt = 3000;
         script.midFile = [] {
-            waitFor([] { return progressOf(kHost).blocksDone == 2; });
+            pollUntil([] { return progressOf(kHost).blocksDone == 2; }, kWaitLimit);
             OvFtpClient_Cancel(kHost.c_str());
         };
         test::HostileFtpPeer peer(script);
@@ -269,10 +264,12 @@ TEST_F(OvFtpClientThreaded, UploadCountsTheBlocksTheDeviceTook) {
                                 {.host = kHost, .binary = binary, .passive = binary, .mode = 0});
         });
         ProgressWatch watch;
-        ASSERT_TRUE(waitFor([&] {
-            watch.look(kHost);
-            return watch.totalBlocks() != 0 || upload.done();
-        }));
+        ASSERT_TRUE(pollUntil(
+            [&] {
+                watch.look(kHost);
+                return watch.totalBlocks() != 0 || upload.done();
+            },
+            kWaitLimit));
         for (int look = 0; look < 100; ++look) {
             watch.look(kHost);
             std::this_thread::sleep_for(1ms);
@@ -348,7 +345,8 @@ TEST_F(OvFtpClientThreaded, SecondTransferToTheSameHostIsRefused) {
     writeFile(local("busy.bin"), test::sampleBytes(kMiB));
     writeFile(local("other.bin"), "another host text");
     RunningCall first([&] { return test::upload(device(), local("busy.bin"), "C:/www/busy.bin"); });
-    ASSERT_TRUE(waitFor([&] { return progressOf(kHost).blocksDone >= 10 || first.done(); }));
+    ASSERT_TRUE(
+        pollUntil([&] { return progressOf(kHost).blocksDone >= 10 || first.done(); }, kWaitLimit));
 
     EXPECT_EQ(test::upload(device(), local("busy.bin"), "C:/www/busy2.bin"), kHostBusy);
     EXPECT_EQ(test::download(device(), "C:/www/busy.bin", local("busy2.bin")), kHostBusy);
@@ -379,10 +377,12 @@ TEST_F(OvFtpClientThreaded, NoEntryIsFreeWhileAHundredTransfersRun) {
     writeFile(peer.www / "kept.bin", "kept");
     // Each call takes its entry before it connects and sends USER.
     const auto logins = [&wide](std::ptrdiff_t count) {
-        return waitFor([&] {
-            const auto commands = wide.commands();
-            return std::count(commands.begin(), commands.end(), "USER vyx-user") >= count;
-        });
+        return pollUntil(
+            [&] {
+                const auto commands = wide.commands();
+                return std::count(commands.begin(), commands.end(), "USER vyx-user") >= count;
+            },
+            kWaitLimit);
     };
     std::vector<std::unique_ptr<RunningCall>> running;
     for (int i = 1; i <= 100; ++i) {
