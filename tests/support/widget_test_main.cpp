@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-// The widget tests need a QApplication; they run without a display, also when the build lists
-// the tests, and with a private runtime folder as Qt wants one.
+// The tests of windows, and of the cores that need a Qt event loop for their sockets and timers,
+// run under one QApplication; without a display, also when the build lists the tests, and with a
+// private runtime folder as Qt wants one.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
