@@ -20,6 +20,7 @@
 #include "devsim/devsim_options.h"
 #include "tests/device_simulator/settings_fleet.h"
 #include "tests/support/child_process.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
 
@@ -460,13 +461,8 @@ TEST_F(FleetProgram, DiffComparesSetsFoldersAndDevices) {
 // and serves HTTP again. A restart runs a moment after the request that asked for it.
 bool waitUntilBack(devsim::Rx5Device& device,
                    const std::function<bool(const devsim::Rx5State&)>& done) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (done(device.state()) && !device.away() && device.http().listening()) {
-            return true;
-        }
-        std::this_thread::sleep_for(25ms);
-    }
-    return false;
+    return pollUntil(
+        [&] { return done(device.state()) && !device.away() && device.http().listening(); }, 5s);
 }
 
 // A restart that applies the values a send left pending.

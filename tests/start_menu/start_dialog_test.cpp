@@ -16,6 +16,7 @@
 #include "start_menu/dialog_geometry.h"
 #include "start_menu/start_window.h"
 #include "tests/start_menu/launch_fixtures.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/scripted_prompter.h"
 
 namespace rx5::start {
@@ -23,6 +24,8 @@ namespace {
 
 using rx5::test::DiscFolder;
 using rx5::test::FakeOpener;
+using rx5::test::pollUntil;
+using namespace std::chrono_literals;
 using rx5::test::ScriptedPrompter;
 
 const QDir kArtwork(QStringLiteral(RX5START_SOURCE_DIR "/artwork"));
@@ -141,7 +144,7 @@ TEST_F(StartDialogTest, DoubleClickOrAltERunsAnEntry) {
     list.setCurrentRow(0);
     QTest::keyClick(&m_dialog, Qt::Key_E, Qt::AltModifier);
     // A button's letter presses it as a user sees it, released a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_opener.opened.size() == 2; }, 2000));
+    EXPECT_TRUE(pollUntil([&] { return m_opener.opened.size() == 2; }, 2s));
     EXPECT_EQ(m_opener.opened.back(), m_disc.urlOf("Install/setup.exe"));
     EXPECT_TRUE(shownTexts().empty());
     EXPECT_TRUE(m_dialog.isVisible());

@@ -18,6 +18,7 @@
 
 #include "common/ui/qt_prompter.h"
 #include "common/ui/window_placement.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -104,8 +105,7 @@ protected:
     // Presses XML-UPDATE and waits until the update it starts (if any) has ended.
     void pressUpdate(CRX5XmlUpdateDlg& dialog, std::chrono::milliseconds limit = 10s) {
         QTest::mouseClick(&dialog.updateButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.updateRunning(); },
-                                    static_cast<int>(limit.count())));
+        EXPECT_TRUE(pollUntil([&] { return !dialog.updateRunning(); }, limit));
     }
 
     TempFolder m_folder;
@@ -275,7 +275,7 @@ TEST_F(UpdateWindowTest, KeysGoAsOnScreen) {
 
     // A button's letter clicks it as a user sees it: pressed, then released a moment later.
     QTest::keyClick(dialog.get(), Qt::Key_X, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_chooserFolders.size() == 1; }, 2000));
+    EXPECT_TRUE(pollUntil([&] { return m_chooserFolders.size() == 1; }, 2s));
     dialog->updateButton().setFocus();
     QTest::keyClick(&dialog->updateButton(), Qt::Key_Return);
     EXPECT_EQ(m_chooserFolders.size(), 2u);
@@ -286,7 +286,7 @@ TEST_F(UpdateWindowTest, KeysGoAsOnScreen) {
 
     dialog = open();
     QTest::keyClick(dialog.get(), Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 2000));
+    EXPECT_TRUE(pollUntil([&] { return !dialog->isVisible(); }, 2s));
     EXPECT_TRUE(m_prompter.texts().empty());
 }
 
@@ -371,7 +371,7 @@ TEST_F(UpdateWindowTest, CloseIsRefusedAtOnceWhileAnUpdateRuns) {
         EXPECT_FALSE(dialog->updateButton().isEnabled());
         EXPECT_EQ(dialog->messageLine().text(), "Please wait for a while.");
         if (duringUpload) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->progressBar().isVisible(); }, 5000));
+            ASSERT_TRUE(pollUntil([&] { return dialog->progressBar().isVisible(); }, 5s));
         }
 
         QTest::keyClick(&dialog->addressEntry(), Qt::Key_Escape);
@@ -385,7 +385,7 @@ TEST_F(UpdateWindowTest, CloseIsRefusedAtOnceWhileAnUpdateRuns) {
         m_prompter.clear();
         m_answering = true;
         uploadHeld = false;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updateRunning(); }, 10000));
+        ASSERT_TRUE(pollUntil([&] { return !dialog->updateRunning(); }, 10s));
         EXPECT_EQ(m_prompter.texts(), Texts{"Update completed."});
         EXPECT_TRUE(dialog->updateButton().isEnabled());
         QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
@@ -405,7 +405,7 @@ TEST_F(UpdateWindowTest, WorkerOutlivingTheWindowFinishesWithoutIt) {
     m_answering = true;
     // Inquiry, FTP on, mark, restart, poll, MODE 1, (the upload,) FTP off, code back, restart,
     // poll.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_httpCalls == 10; }, 10000));
+    EXPECT_TRUE(pollUntil([&] { return m_httpCalls == 10; }, 10s));
     QTest::qWait(100);
     EXPECT_EQ(m_httpCalls, 10);
     EXPECT_TRUE(m_prompter.texts().empty());
