@@ -55,7 +55,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* changeSettingsButton() const { return m_changeSettings; }
     QLabel* statusLabel() const { return m_status; }
-    QTimer* timer() { return &m_timer; }
+    QTimer* resultPollTimer() { return &m_resultPollTimer; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,7 +80,7 @@ private:
 
     PageContext m_context;
     DetailedSession m_session;
-    QTimer m_timer;  // timer 2000: watches the worker's result
+    QTimer m_resultPollTimer;  // looks for the worker's result once a second (id 2000)
 
     QTreeWidget* m_list;
     PopupComboBox* m_settingsHistory;

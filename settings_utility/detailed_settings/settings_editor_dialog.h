@@ -81,7 +81,7 @@ public:
     // The size that shows every group without scrolling.
     QSize fullSize() const { return m_fullSize; }
     EditorController& controller() { return *m_controller; }
-    QTimer* timer() { return &m_timer; }
+    QTimer* resultPollTimer() { return &m_resultPollTimer; }
 
 public slots:
     // "Close", Escape and the close box: refused while an exchange runs.
@@ -100,7 +100,7 @@ private:
     void updateEnabling();
     QLineEdit* textFieldOf(EditorField field) const;
 
-    QTimer m_timer;  // timer 2000: watches the worker's result
+    QTimer m_resultPollTimer;  // looks for the worker's result once a second (id 2000)
     std::function<void(const QString&)> m_showHelp;
     Widgets m_w{};
     QGridLayout* m_buttons = nullptr;  // the button row; "Cancel" moves within it

@@ -157,8 +157,8 @@ private:
     };
     std::optional<SettingTarget> m_settingTarget;
     bool m_resultShown = false;
-    QTimer m_searchTimer;   // timer 1001: the end of the search
-    QTimer m_settingTimer;  // the end of the wait for a setting's reply
+    QTimer m_searchEndTimer;  // ends the search when its duration has passed (id 1001)
+    QTimer m_settingTimer;    // the end of the wait for a setting's reply
     bool m_waitingForSetting = false;
     QTimer m_repeatTimer;  // the search's further requests
     int m_requestsSent = 0;
