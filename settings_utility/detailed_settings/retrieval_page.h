@@ -21,9 +21,10 @@ namespace rx5::detailed {
 
 class CNetDSetDlg;
 
-// "Detailed Network Settings": names a device, reads its settings over HTTP on a worker and
-// lists them, keeps the login and settings histories, and opens the editor. The logic is the
-// RetrievalController's; this page shows what it is told.
+// CRX5Dset: the second page of RX5Uty's main window, "Detailed Network Settings".
+// It names a device, reads its settings over HTTP on a worker and lists them, keeps the login and
+// settings histories, and opens the editor. The logic is the RetrievalController's; this page
+// shows what it is told.
 class CRX5Dset final : public QWidget, private RetrievalView {
     Q_OBJECT
 

@@ -19,6 +19,7 @@
 
 namespace rx5::detailed {
 
+// CNetDSetDlg: the settings editor, a modal dialog that the second page opens.
 // "Detailed network Settings": the 26 values of a device in grouped fields, "Send Settings"
 // with its checks, "RX-5 Restart", "Help" and "Close". The logic is the EditorController's;
 // this dialog shows what it is told.

@@ -21,6 +21,7 @@
 
 namespace rx5::discovery {
 
+// SearchMode: what the search page's socket is used for, which decides what a datagram means.
 enum class SearchMode { Idle = 0, Searching = 1, Setting = 2 };
 
 // How the first reply to a setting was reported.
