@@ -144,7 +144,7 @@ PageContext DetailedWindowsTest::context() {
     context.services.settings = [this] { return m_settings; };
     context.adapterAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
     context.showHelp = [this](const QString& topic) { m_helpTopic = topic; };
-    context.timerPeriod = std::chrono::milliseconds(50);
+    context.resultPollPeriod = std::chrono::milliseconds(50);
     return context;
 }
 
@@ -389,7 +389,7 @@ TEST_F(DetailedWindowsTest, FullExchangeTableLeavesThePageIdle) {
     QTest::mouseClick(page.getSettingsButton(), Qt::LeftButton);
     ASSERT_EQ(m_prompter->texts(),
               std::vector<std::string>{"Communication Memory Error - Re-start this application."});
-    ASSERT_TRUE(page.getSettingsButton()->isVisible() && !page.timer()->isActive());
+    ASSERT_TRUE(page.getSettingsButton()->isVisible() && !page.resultPollTimer()->isActive());
     ASSERT_TRUE(m_devices->device().http().requests().empty());
 }
 
