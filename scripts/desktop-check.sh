@@ -48,6 +48,7 @@ for program in settings_utility/RX5Uty start_menu/RX5Start xml_updater/RX5XmlUpd
     device_simulator/rx5-devsim; do
     [[ -x "$bin/$program" ]] || { echo "desktop-check: $bin/$program is not built" >&2; exit 2; }
 done
+bin=$(realpath "$bin")  # RX5Start runs in a disc folder of its own
 
 work=$(mktemp -d /tmp/rx5-desktop-check.XXXXXX)
 shots=$work/screenshots

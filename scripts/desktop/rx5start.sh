@@ -1,7 +1,7 @@
 # RX5Start on a desktop. Sourced by scripts/desktop-check.sh after lib.sh.
 
 start_rx5start() {
-    (cd "$work/disc" && exec "$OLDPWD/$bin/start_menu/RX5Start") >>"$work/rx5start.log" 2>&1 &
+    (cd "$work/disc" && exec "$bin/start_menu/RX5Start") >>"$work/rx5start.log" 2>&1 &
     start_pid=$!
     started+=("$start_pid")
     start_window=$(wait_window "$start_pid" '^Start$') || fail "RX5Start's window did not open"
