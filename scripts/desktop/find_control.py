@@ -11,6 +11,7 @@ box inside the field), and a NAME "@N" inside a list or table is its row N (from
 when nothing shown matches.
 """
 import sys
+import time
 
 import gi
 
@@ -37,7 +38,7 @@ def shown_children(accessible):
 def matches(root, name):
     """The shown descendants of root named name, nearest first, or its row "@N"."""
     if name.startswith("@"):
-        if root.get_table_iface() is not None:
+        if "Table" in root.get_interfaces():
             cell = Atspi.Table.get_accessible_at(root, int(name[1:]) - 1, 0)
             if cell is not None:
                 yield cell
@@ -60,6 +61,19 @@ def find(root, names):
         if found is not None:
             return found
     return None
+
+
+def settled_extents(accessible):
+    """The control's place once it holds still: a control just shown is put in its place by the
+    layout an instant later."""
+    place = accessible.get_extents(Atspi.CoordType.SCREEN)
+    for _ in range(20):
+        time.sleep(0.05)
+        now = accessible.get_extents(Atspi.CoordType.SCREEN)
+        if (now.x, now.y, now.width, now.height) == (place.x, place.y, place.width, place.height):
+            break
+        place = now
+    return place
 
 
 def print_tree(accessible, depth=0):
@@ -85,7 +99,7 @@ def main(argv):
     if control is None:
         print(f"find_control: nothing shown named {' > '.join(argv[2:])}", file=sys.stderr)
         return 1
-    box = control.get_extents(Atspi.CoordType.SCREEN)
+    box = settled_extents(control)
     print(box.x, box.y, box.width, box.height)
     return 0
 

@@ -30,6 +30,8 @@ wait_for() {
     return 1
 }
 
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
 start_desktop() {
     Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset \
         3>"$work/display" 2>"$work/xvfb.log" &
@@ -42,8 +44,7 @@ start_desktop() {
     printf 'ShowTaskBar=0\n' >"$work/icewm/preferences"
     ICEWM_PRIVCFG=$work/icewm icewm >"$work/icewm.log" 2>&1 &
     started+=($!)
-    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-    wait_for wm_running || fail "IceWM did not start"
+    wait_for window_manager_running || fail "IceWM did not start"
 
     export QT_QPA_PLATFORM=xcb
     mkdir -m 700 "$work/runtime"
@@ -159,17 +160,24 @@ control_centre() {
         'BEGIN { printf "%d %d\n", (x + w / 2) * s, (y + h / 2) * s }'
 }
 
+# Fails for want of the control of process $1 named $2 (and further names), with the names of
+# the controls it shows kept in the run's folder.
+no_control() {
+    "$desktop_dir/find_control.py" "$1" --tree >"$work/controls.txt" 2>&1 || true
+    fail "no control \"${*:2}\" shown (the shown ones are in controls.txt)"
+}
+
 # Clicks the shown control of process $1 named $2 (and further names as control_centre takes).
 click_control() {
     local x y
-    read -r x y < <(control_centre "$@") || fail "no control \"${*:2}\" to click"
+    read -r x y < <(control_centre "$@") || no_control "$@"
     xdotool mousemove "$x" "$y" click 1
     sleep 0.2
 }
 
 double_click_control() {
     local x y
-    read -r x y < <(control_centre "$@") || fail "no control \"${*:2}\" to double-click"
+    read -r x y < <(control_centre "$@") || no_control "$@"
     xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
     sleep 0.2
 }

@@ -62,6 +62,17 @@ search() {
     step "  search ended"
 }
 
+# Types the number $2 over the port field named $1 and checks that the field holds it.
+type_port() {
+    click_control "$rx5uty" "$1"
+    press ctrl+a
+    type_keys "$2"
+    press ctrl+a ctrl+c
+    local held
+    held=$(xclip -o -selection clipboard 2>/dev/null)
+    [[ "$held" == "$2" ]] || fail "the field \"$1\" holds \"$held\", typed \"$2\""
+}
+
 # Opens Network Settings for the device in row $1 of the results (default 1) with a click on
 # "Change Settings", or with the keys $2 (Return on the selected device, alt+c).
 open_network_settings() {
@@ -101,12 +112,8 @@ rx5uty_flows() {
     sleep 0.1
     xdotool keyup n keyup y keyup ctrl
     sleep 0.3
-    click_control "$rx5uty" "Send port"
-    press ctrl+a
-    type_keys "$device_port"
-    click_control "$rx5uty" "Receive port"
-    press ctrl+a
-    type_keys "$(free_udp_port)"
+    type_port "Send port" "$device_port"
+    type_port "Receive port" "$(free_udp_port)"
 
     if [[ "$scale" == 1 ]]; then
         # Menu > Search Network > the loopback card (the first after "All networks"), kept in the
