@@ -15,8 +15,14 @@ QString defaultDataFolder();
 // empty when it cannot be made.
 QString prepareDataFolder(const QString& folder);
 
+// What "Clear Login History" erased.
+struct ClearedHistories {
+    bool loginHistory = false;
+    bool settingsHistory = false;
+};
+
 // "Clear Login History": two questions, the second asked whatever the first answer was.
 // Yes to the first deletes history.log, Yes to the second every SettingH_*.txt.
-void clearLoginHistory(const QString& dataFolder, Prompter& prompter);
+ClearedHistories clearLoginHistory(const QString& dataFolder, Prompter& prompter);
 
 }  // namespace rx5::shell
