@@ -22,6 +22,21 @@ echo "== formatting"
 source_files | xargs -0 -r clang-format --dry-run --Werror
 
 jobs=$(nproc)
+
+# Names each test that did not run in build $1 (results in JUnit file $2), with the reason it
+# printed: a test that needs root or network namespaces skips itself where it cannot run, and
+# that must show in the log rather than pass unnoticed.
+report_skipped() {
+    /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys, xml.etree.ElementTree as tree
+for case in tree.parse(sys.argv[2]).getroot().iter("testcase"):
+    if case.find("skipped") is not None:
+        output = (case.findtext("system-out") or "").strip().splitlines()
+        reason = output[-1] if output else "no reason given"
+        print(f"== skipped in the {sys.argv[1]} build: {case.get('name')} ({reason})")
+PY
+}
+
 run_preset() {
     local preset=$1
     shift
@@ -29,7 +44,9 @@ run_preset() {
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "== $preset tests"
-    ctest --preset "$preset" -j "$jobs" "$@"
+    local junit="$PWD/build/$preset/ctest-results.xml"
+    ctest --preset "$preset" -j "$jobs" --output-junit "$junit" "$@"
+    report_skipped "$preset" "$junit"
 }
 
 run_preset default
@@ -48,7 +65,8 @@ if [[ -n "$threaded_targets" ]]; then
     # shellcheck disable=SC2086
     cmake --build --preset tsan -j "$jobs" --target $threaded_targets
     echo "== tsan tests"
-    ctest --preset tsan -j "$jobs" -L threaded
+    ctest --preset tsan -j "$jobs" -L threaded --output-junit "$PWD/build/tsan/ctest-results.xml"
+    report_skipped tsan "$PWD/build/tsan/ctest-results.xml"
 fi
 
 # Every fuzz target for 20 seconds (scripts/fuzz.sh runs them longer on demand).

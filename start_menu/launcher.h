@@ -44,6 +44,9 @@ inline constexpr std::array<LauncherEntry, 3> kLauncherEntries{{
      "rx5start_web.png"},
 }};
 
+// The entry F1 carries out: the user's guide is the start menu's help.
+inline constexpr std::size_t kUsersGuideEntry = 1;
+
 // Hands a file or web address to the system's default handler; false when the system refuses.
 using Opener = std::function<bool(const QUrl& target)>;
 

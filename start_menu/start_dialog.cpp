@@ -9,6 +9,7 @@
 
 #include "common/ui/dialog_scale.h"
 #include "common/ui/frame_hints.h"
+#include "common/ui/window_placement.h"
 #include "start_menu/artwork.h"
 #include "start_menu/dialog_geometry.h"
 #include "start_menu/launcher_fonts.h"
@@ -26,11 +27,13 @@ QString text(std::string_view value) {
 }  // namespace
 
 StartDialog::StartDialog(Launcher& launcher, const QDir& artworkFolder, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_launcher(launcher),
       m_delegate(loadImageList(artworkFolder)),
-      m_execute(QStringLiteral("Execute")),
-      m_close(QStringLiteral("Close")),
+      m_execute(QStringLiteral("&Execute")),
+      m_close(QStringLiteral("&Close")),
+      m_helpKey(QKeySequence(Qt::Key_F1), this),
       m_layout(this),
       m_bodyLayout(&m_body) {
     setWindowTitle(QStringLiteral("Start"));
@@ -60,7 +63,10 @@ StartDialog::StartDialog(Launcher& launcher, const QDir& artworkFolder, QWidget*
     }
     m_execute.setDefault(true);
     connect(&m_execute, &QPushButton::clicked, this, &StartDialog::executeSelected);
+    connect(&m_list, &QListWidget::itemDoubleClicked, this, &StartDialog::executeSelected);
     connect(&m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&m_helpKey, &QShortcut::activated, this,
+            [this] { m_launcher.execute(kLauncherEntries[kUsersGuideEntry]); });
 
     m_bodyLayout.setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
     m_bodyLayout.setHorizontalSpacing(kBodyMargin);
@@ -89,16 +95,19 @@ void StartDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         centreOnDesktop();
-        applyFrameHints(*this, {});  // a caption and nothing else: no box to close or resize
+        // The desktop's close keys (Alt+F4) need the close function, which the desktop shows as
+        // its close box; nothing to resize or maximise.
+        applyFrameHints(*this, {.close = true});
     }
 }
 
 void StartDialog::centreOnDesktop() {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = frameGeometry();
+    const QSize frame = size().grownBy(expectedFrameMargins(*this));
     const WindowOrigin origin =
         centredOrigin(desktop.width(), desktop.height(), frame.width(), frame.height());
-    move(desktop.left() + origin.left, desktop.top() + origin.top);
+    // The desktop's middle, kept whole on its free area where panels would cover it.
+    placeOnScreen(*this, desktop.topLeft() + QPoint(origin.left, origin.top));
 }
 
 }  // namespace rx5::start

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "start_menu/entry_row_delegate.h"
@@ -14,8 +15,9 @@
 namespace rx5::start {
 
 // The window "Start": the picture across the top, the list of the three actions, "Execute" and
-// "Close". It has a caption but no close box, keeps its size and opens in the middle of the
-// desktop with the first entry selected.
+// "Close". It keeps its size and opens in the middle of the desktop with the first entry
+// selected. A double-click on an entry carries it out, F1 opens the user's guide, and the
+// desktop's close (Alt+F4) ends it as Esc does.
 class StartDialog final : public QDialog {
     Q_OBJECT
 
@@ -46,6 +48,7 @@ private:
     QListWidget m_list;
     QPushButton m_execute;
     QPushButton m_close;
+    QShortcut m_helpKey;
     QVBoxLayout m_layout;
     QGridLayout m_bodyLayout;
 };

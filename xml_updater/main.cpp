@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/ui/qt_prompter.h"
+#include "common/ui/window_placement.h"
 #include "xml_updater/update_dialog.h"
 
 namespace {
@@ -50,13 +51,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    rx5::xmlupdate::fitMessageBoxCaptions();
     rx5::QtPrompter prompter(QStringLiteral("XML File Update"));
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
     options.ports = {.httpPort = *http, .ftpPort = *ftp};
-    options.programFolder = QApplication::applicationDirPath();
-    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(options.programFolder);
+    const QString programFolder = QApplication::applicationDirPath();
+    options.artworkFolder = rx5::xmlupdate::findArtworkFolder(programFolder);
+    options.helpPage = rx5::xmlupdate::findHelpPage(programFolder);
     rx5::xmlupdate::CRX5XmlUpdateDlg dialog(prompter, std::move(options));
     prompter.setParent(&dialog);
+    // In the middle of the screen, its whole frame on it.
+    rx5::placeOverParent(dialog);
     dialog.exec();
     return 0;
 }

@@ -1,16 +1,17 @@
 #include "xml_updater/update_dialog.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
-#include <atomic>
 #include <thread>
 
 #include "common/program_files.h"
+#include "common/ui/window_placement.h"
 #include "xml_updater/window_bridge.h"
 
 namespace rx5::xmlupdate {
@@ -21,6 +22,8 @@ constexpr const char* kLogoFile = "rx5xmlupdate_logo.png";
 constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
 // How often the upload's progress is read.
 constexpr int kProgressPollMs = 100;
+// Title bars draw their caption larger than the dialog font, and bold.
+constexpr double kCaptionFontScale = 1.75;
 
 std::string utf8(const QLineEdit& entry) {
     return entry.text().toStdString();
@@ -45,6 +48,14 @@ QString findArtworkFolder(const QString& programFolder) {
         findProgramFileFolder(programFolder.toStdString(), kLogoFile).string());
 }
 
+void fitMessageBoxCaptions() {
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    caption.setPointSizeF(caption.pointSizeF() * kCaptionFontScale);
+    // The class whose font QMessageBox measures its caption in; the updater has no subwindows.
+    QApplication::setFont(caption, "QMdiSubWindowTitleBar");
+}
+
 QString chooseXmlFile(QWidget* parent, const QString& startFolder) {
     QFileDialog chooser(parent, QStringLiteral("Open"), startFolder,
                         QStringLiteral("XML File(*.xml)"));
@@ -52,6 +63,7 @@ QString chooseXmlFile(QWidget* parent, const QString& startFolder) {
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setDefaultSuffix(QStringLiteral("XML"));
     chooser.selectFile(QStringLiteral("*.xml"));
+    placeOverParent(chooser);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return {};
     }
@@ -63,13 +75,14 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_prompter(prompter),
       m_options(std::move(options)),
-      m_addressLabel(QStringLiteral("Address")),
+      m_addressLabel(QStringLiteral("&Address")),
       m_address(QStringLiteral("192.168.1.200")),
-      m_loginIdLabel(QStringLiteral("Login ID")),
-      m_passwordLabel(QStringLiteral("Password")),
-      m_update(QStringLiteral("XML-UPDATE")),
+      m_loginIdLabel(QStringLiteral("&Login ID")),
+      m_passwordLabel(QStringLiteral("&Password")),
+      m_update(QStringLiteral("&XML-UPDATE")),
       m_caption(QStringLiteral("Orvane Corporation")),
-      m_close(QStringLiteral("Close")),
+      m_close(QStringLiteral("&Close")),
+      m_helpKey(QKeySequence(Qt::Key_F1), this),
       m_layout(this) {
     setWindowTitle(QStringLiteral("RX-5 XML File Update"));
     const QDir artwork(m_options.artworkFolder);
@@ -79,15 +92,14 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_loginIdLabel.setBuddy(&m_loginId);
     m_passwordLabel.setBuddy(&m_password);
     m_password.setEchoMode(QLineEdit::Password);
-    // Enter in an entry goes to the default button, Close.
-    m_update.setAutoDefault(false);
+    // Enter in an entry goes to the default button, Close; on a button it presses that button.
     m_close.setDefault(true);
     m_message.setReadOnly(true);
     m_message.setFrame(false);
     m_message.setFocusPolicy(Qt::NoFocus);
     m_status.setReadOnly(true);
     m_status.setFocusPolicy(Qt::NoFocus);
-    m_progress.setTextVisible(false);
+    m_progress.setFormat(QStringLiteral("%v / %m blocks"));
     QSizePolicy keepPlace = m_progress.sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_progress.setSizePolicy(keepPlace);
@@ -112,6 +124,10 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_layout.addWidget(&m_progress);
     m_layout.addLayout(&m_bottom);
     m_layout.setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(&m_address, &m_loginId);
+    setTabOrder(&m_loginId, &m_password);
+    setTabOrder(&m_password, &m_update);
+    setTabOrder(&m_update, &m_close);
 
     m_statusTimer.setInterval(static_cast<int>(m_options.timings.statusTick.count()));
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
@@ -119,8 +135,11 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
             m_run->procedure.statusTimerTick();
         }
     });
+    m_progressPoll.setInterval(kProgressPollMs);
+    connect(&m_progressPoll, &QTimer::timeout, this, &CRX5XmlUpdateDlg::showUploadProgress);
     connect(&m_update, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::startUpdate);
     connect(&m_close, &QPushButton::clicked, this, &CRX5XmlUpdateDlg::reject);
+    connect(&m_helpKey, &QShortcut::activated, this, &CRX5XmlUpdateDlg::showHelp);
 }
 
 CRX5XmlUpdateDlg::~CRX5XmlUpdateDlg() {
@@ -136,10 +155,11 @@ void CRX5XmlUpdateDlg::startUpdate() {
     }
     m_message.clear();
     m_status.clear();
-    const QString chosen = m_options.chooseFile(this, m_options.programFolder);
+    const QString chosen = m_options.chooseFile(this, chooserFolder());
     if (chosen.isEmpty()) {
         return;
     }
+    m_lastChosenFolder = QFileInfo(chosen).absolutePath();
     auto inputs = prepareUpdate(QFile::encodeName(chosen).toStdString(),
                                 {utf8(m_address), utf8(m_loginId), utf8(m_password)},
                                 m_options.ports, m_prompter);
@@ -148,15 +168,8 @@ void CRX5XmlUpdateDlg::startUpdate() {
     }
 
     m_update.setEnabled(false);
-    UpdateCalls calls = m_options.calls;
-    calls.ftpSend = [this](const char* host, const char* user, const char* password,
-                           unsigned short port, int binary, const char* localPath,
-                           const char* remotePath, int passive, int conversionMode) {
-        return uploadWithProgress(host, user, password, port, binary, localPath, remotePath,
-                                  passive, conversionMode);
-    };
     m_run = std::make_shared<Run>(*this, static_cast<UpdateWindow&>(*this), m_prompter,
-                                  std::move(*inputs), std::move(calls), m_options.timings);
+                                  std::move(*inputs), m_options.calls, m_options.timings);
     // Not joined: the worker ends on its own. The window is reached only through the bridge,
     // which drops what comes after the window is gone.
     std::thread([run = m_run, dialog = this] {
@@ -175,6 +188,26 @@ void CRX5XmlUpdateDlg::reject() {
         return;
     }
     QDialog::reject();
+}
+
+void CRX5XmlUpdateDlg::showHelp() {
+    if (m_options.helpPage.isEmpty()) {
+        return;
+    }
+    if (!m_help) {
+        m_help = std::make_unique<HelpPage>(m_options.helpPage, this);
+        placeOverParent(*m_help);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+QString CRX5XmlUpdateDlg::chooserFolder() const {
+    if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir()) {
+        return m_lastChosenFolder;
+    }
+    return QDir::homePath();
 }
 
 void CRX5XmlUpdateDlg::setStatusLine(const std::string& text) {
@@ -199,38 +232,27 @@ void CRX5XmlUpdateDlg::stopStatusTimer() {
     m_statusTimer.stop();
 }
 
-void CRX5XmlUpdateDlg::runOnWindowThread(const std::function<void()>& upload) {
-    upload();
+void CRX5XmlUpdateDlg::uploadStarted(const std::string& host) {
+    m_uploadHost = host;
+    // Busy until the library has counted the first block.
+    m_progress.setRange(0, 0);
+    m_progress.show();
+    m_progressPoll.start();
 }
 
-int CRX5XmlUpdateDlg::uploadWithProgress(const char* host, const char* user, const char* password,
-                                         unsigned short port, int binary, const char* localPath,
-                                         const char* remotePath, int passive, int conversionMode) {
-    m_progress.setRange(0, 1);
-    m_progress.setValue(0);
-    m_progress.show();
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        int total = 0;
-        int done = 0;
-        m_options.ftpStatus(host, &total, &done);
-        if (total > 0) {
-            m_progress.setRange(0, total);
-            m_progress.setValue(done);
-        }
-    });
-    poll.start(kProgressPollMs);
-    std::atomic<int> result{0};
-    std::thread transfer([&] {
-        result = m_options.calls.ftpSend(host, user, password, port, binary, localPath, remotePath,
-                                         passive, conversionMode);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    transfer.join();
+void CRX5XmlUpdateDlg::uploadEnded() {
+    m_progressPoll.stop();
     m_progress.hide();
-    return result;
+}
+
+void CRX5XmlUpdateDlg::showUploadProgress() {
+    int total = 0;
+    int done = 0;
+    m_options.ftpStatus(m_uploadHost.c_str(), &total, &done);
+    if (total > 0) {
+        m_progress.setRange(0, total);
+        m_progress.setValue(done);
+    }
 }
 
 void CRX5XmlUpdateDlg::runEnded() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "common/prompter.h"
+#include "xml_updater/help_page.h"
 #include "xml_updater/update_inputs.h"
 #include "xml_updater/update_procedure.h"
 
@@ -23,6 +25,12 @@ namespace rx5::xmlupdate {
 // toolkit's data folder when installed.
 QString findArtworkFolder(const QString& programFolder);
 
+// Message boxes leave room for their caption "XML File Update" as the desktop's title bar draws
+// it. Qt widens a box to its caption measured in the title bar font it keeps for subwindows,
+// plus a little; desktops draw captions larger and bolder than dialog text, so that font is
+// made so. Called once, after the application object exists.
+void fitMessageBoxCaptions();
+
 // The file chooser: the chosen file's full path, or an empty text when the user cancels.
 using FileChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
 
@@ -31,16 +39,17 @@ using FileChooser = std::function<QString(QWidget* parent, const QString& startF
 QString chooseXmlFile(QWidget* parent, const QString& startFolder);
 
 // The window "RX-5 XML File Update": address and login of the device, XML-UPDATE, the message
-// and status lines the update reports on, and Close. The update runs on a worker thread; the
-// window stays responsive and cannot be closed until the update has ended.
+// and status lines the update reports on, the upload's progress, and Close. The update runs on
+// a worker thread; the window stays responsive and cannot be closed until the update has ended.
+// F1 shows the help page.
 class CRX5XmlUpdateDlg final : public QDialog, private UpdateWindow {
     Q_OBJECT
 
 public:
     struct Options {
         PortSettings ports;     // the hidden port fields: 80 and 21 unless the command line says
-        QString programFolder;  // the file chooser starts here
         QString artworkFolder;  // the logo and the icon
+        QString helpPage;       // shown by F1; none when empty
         UpdateCalls calls = libraryCalls();
         std::function<decltype(OvFtpClient_GetStatus)> ftpStatus = OvFtpClient_GetStatus;
         UpdateTimings timings;
@@ -59,14 +68,20 @@ public:
     QLineEdit& messageLine() { return m_message; }
     QLineEdit& statusLine() { return m_status; }
     QProgressBar& progressBar() { return m_progress; }
+    // The help window once F1 has opened it.
+    HelpPage* helpWindow() { return m_help.get(); }
 
-    // XML-UPDATE: chooses the file, checks it and the entries, then starts the update.
+    // XML-UPDATE: chooses the file (starting in the folder of the one chosen last, else the
+    // home folder), checks it and the entries, then starts the update.
     void startUpdate();
     bool updateRunning() const { return m_run != nullptr; }
 
     // Close, Escape, Enter (Close is the default button) and the close box: refused with a
     // message while an update runs.
     void reject() override;
+
+    // F1: the help page, in a window of its own over this one.
+    void showHelp();
 
 signals:
     void updateEnded();
@@ -80,18 +95,19 @@ private:
     void enableUpdateButton() override;
     void startStatusTimer() override;
     void stopStatusTimer() override;
-    void runOnWindowThread(const std::function<void()>& upload) override;
+    void uploadStarted(const std::string& host) override;
+    void uploadEnded() override;
 
-    // OvFtpClient_SendD on a thread of its own while this thread shows its progress and lets
-    // no input through, so that the window repaints but does not react until it is done.
-    int uploadWithProgress(const char* host, const char* user, const char* password,
-                           unsigned short port, int binary, const char* localPath,
-                           const char* remotePath, int passive, int conversionMode);
+    // The upload's blocks sent of its blocks, as the FTP library counts them.
+    void showUploadProgress();
+    QString chooserFolder() const;
     void runEnded();
 
     Prompter& m_prompter;
     Options m_options;
     std::shared_ptr<Run> m_run;  // the running update, shared with its worker
+    QString m_lastChosenFolder;  // where the last chosen file lies; empty before the first
+    std::string m_uploadHost;    // the transfer the progress bar follows
 
     QLabel m_addressLabel;
     QLineEdit m_address;
@@ -107,6 +123,9 @@ private:
     QLabel m_caption;
     QPushButton m_close;
     QTimer m_statusTimer;
+    QTimer m_progressPoll;
+    QShortcut m_helpKey;
+    std::unique_ptr<HelpPage> m_help;
     QVBoxLayout m_layout;
     QGridLayout m_entries;
     QHBoxLayout m_bottom;

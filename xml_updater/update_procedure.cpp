@@ -110,7 +110,7 @@ void UpdateProcedure::RunUpdateProcedure() {
 
     m_calls.sleep(m_timings.stepPause);
     m_window.setStatusLine(processing(4));
-    m_window.runOnWindowThread([this] { UploadXmlFile(); });
+    UploadXmlFile();
     // The device must get its settings back whether the upload worked or not; a failed upload
     // was shown by the upload itself.
     FinishUpdate(FinishForm::Success);
@@ -242,9 +242,13 @@ void UpdateProcedure::FinishUpdate(FinishForm form) {
 
 void UpdateProcedure::UploadXmlFile() {
     const std::string remotePath = std::string(kRemoteFolder) + m_inputs.fileName;
+    // On the worker, like every other exchange: the window goes on answering its user (a Close
+    // is refused at once) and shows the blocks sent.
+    m_window.uploadStarted(m_inputs.address);
     const int result = m_calls.ftpSend(m_inputs.address.c_str(), m_inputs.loginId.c_str(),
                                        m_inputs.password.c_str(), m_inputs.ftpPort, 0,
                                        m_inputs.localFile.c_str(), remotePath.c_str(), 0, 0);
+    m_window.uploadEnded();
     m_uploadResult = result;
     if (result != 0) {
         m_prompter.show("Firm Sending Error(" + std::string(ftpResultText(result)) + ")",

@@ -25,14 +25,16 @@ public:
 };
 
 // What the procedure needs of the updater window. The procedure calls these from its worker
-// thread (the upload request included) and, through statusTimerTick, from the window's thread.
+// thread and, through statusTimerTick, from the window's thread.
 class UpdateWindow : public UpdateDisplay {
 public:
     // The repeating 1-second status timer; each tick calls UpdateProcedure::statusTimerTick.
     virtual void startStatusTimer() = 0;
     virtual void stopStatusTimer() = 0;
-    // Runs the upload on the window's thread and returns once it has finished.
-    virtual void runOnWindowThread(const std::function<void()>& upload) = 0;
+    // The upload to `host` runs on the worker between these two calls; the window may show its
+    // progress meanwhile (OvFtpClient_GetStatus names the transfer by that host text).
+    virtual void uploadStarted(const std::string& host) = 0;
+    virtual void uploadEnded() = 0;
 };
 
 using HttpCall = std::function<decltype(VyxHttpClient_Com)>;
@@ -105,7 +107,7 @@ private:
     const UpdateTimings m_timings;
     // Set to 0 by the worker before the status timer starts, raised by the timer's ticks.
     std::atomic<std::int32_t> m_restartCounter{0};
-    // Written on the window thread by the upload, read after it by the worker or the caller.
+    // Written by the upload on the worker, read after the procedure by the caller.
     std::atomic<std::int32_t> m_uploadResult;
 };
 

@@ -34,7 +34,9 @@ public:
     void stopStatusTimer() override {
         post([this] { m_nextTick.reset(); });
     }
-    void runOnWindowThread(const std::function<void()>& upload) override { postAndWait(upload); }
+    // A front end without a window shows no progress of the upload.
+    void uploadStarted(const std::string&) override {}
+    void uploadEnded() override {}
 
     PromptAnswer show(const std::string& text, PromptIcon icon, PromptButtons buttons) override {
         PromptAnswer answer = PromptAnswer::Ok;

@@ -51,8 +51,12 @@ void WindowBridge::stopStatusTimer() {
     post([this] { m_target.stopStatusTimer(); });
 }
 
-void WindowBridge::runOnWindowThread(const std::function<void()>& upload) {
-    postAndWait(upload);
+void WindowBridge::uploadStarted(const std::string& host) {
+    post([this, host] { m_target.uploadStarted(host); });
+}
+
+void WindowBridge::uploadEnded() {
+    post([this] { m_target.uploadEnded(); });
 }
 
 PromptAnswer WindowBridge::show(const std::string& text, PromptIcon icon, PromptButtons buttons) {

@@ -13,9 +13,9 @@
 namespace rx5::xmlupdate {
 
 // The worker's way to the updater window: every call is carried out on the window's thread.
-// Lines, button and timer calls are queued in order; a message box and the upload wait until
-// the window thread has done them. Once the window is gone (detach), calls do nothing and a
-// waiting worker goes on, so a worker never touches a destroyed window.
+// Lines, button, timer and upload calls are queued in order; a message box waits until the
+// window thread has shown it and the user has closed it. Once the window is gone (detach), calls do
+// nothing and a waiting worker goes on, so a worker never touches a destroyed window.
 class WindowBridge final : public UpdateWindow, public Prompter {
 public:
     // `window` is the object whose thread runs the calls; `target` does them there.
@@ -26,7 +26,8 @@ public:
     void enableUpdateButton() override;
     void startStatusTimer() override;
     void stopStatusTimer() override;
-    void runOnWindowThread(const std::function<void()>& upload) override;
+    void uploadStarted(const std::string& host) override;
+    void uploadEnded() override;
     PromptAnswer show(const std::string& text, PromptIcon icon, PromptButtons buttons) override;
 
     // Queues `task` for the window thread (runs it at once when called there).

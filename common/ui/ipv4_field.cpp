@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -23,18 +24,34 @@ namespace {
 constexpr int kLargestPart = 255;
 constexpr int kDigitsPerPart = 3;
 
-// One part of a dotted text as a box shows it: digits only, at most 255.
-QString partText(const QString& piece) {
+// One part of a dotted text, digits only; empty for anything else.
+QString partDigits(const QString& piece) {
     const QString trimmed = piece.trimmed();
     const bool digits = !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(),
                                                           [](QChar c) { return c.isDigit(); });
-    if (!digits) {
-        return {};
-    }
-    if (trimmed.size() > kDigitsPerPart || trimmed.toInt() > kLargestPart) {
-        return QString::number(kLargestPart);
-    }
-    return trimmed;
+    return digits ? trimmed : QString();
+}
+
+bool isOutOfRange(const QString& digits) {
+    return digits.size() > kDigitsPerPart || digits.toInt() > kLargestPart;
+}
+
+// One part of a dotted text as a box shows it: digits only, at most 255.
+QString partText(const QString& piece) {
+    const QString digits = partDigits(piece);
+    return isOutOfRange(digits) ? QString::number(kLargestPart) : digits;
+}
+
+// The dot between two boxes. A disabled field keeps its dots: the style's disabled text colour
+// is too light for a glyph of a pixel or two, so they take a darker shade of it.
+QLabel* makeDot(QWidget* parent) {
+    auto* dot = new QLabel(QStringLiteral("."), parent);
+    QPalette palette = dot->palette();
+    constexpr int kDotDarkness = 140;
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     palette.color(QPalette::Disabled, QPalette::Text).darker(kDotDarkness));
+    dot->setPalette(palette);
+    return dot;
 }
 
 // A pasted text that reads as a dotted address: up to four pieces of at most three digits.
@@ -45,13 +62,18 @@ bool looksLikeDottedAddress(const QString& text) {
 
 }  // namespace
 
-Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
+std::string partOutOfRangeText(int typed) {
+    return std::to_string(typed) + " is not a valid entry. Please specify a value between 0 and " +
+           std::to_string(kLargestPart) + ".";
+}
+
+Ipv4Field::Ipv4Field(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         if (i > 0) {
-            layout->addWidget(new QLabel(QStringLiteral("."), this));
+            layout->addWidget(makeDot(this));
         }
         auto* part = new QLineEdit(this);
         part->setValidator(new QRegularExpressionValidator(
@@ -60,18 +82,27 @@ Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
         part->setAlignment(Qt::AlignCenter);
         part->setFixedWidth(lineEditWidthFor(*part, QStringLiteral("000")));
         part->installEventFilter(this);
+        // The field is one Tab stop: the dot and the arrow keys move between its boxes.
+        if (i > 0) {
+            part->setFocusPolicy(Qt::ClickFocus);
+        }
         connect(part, &QLineEdit::textEdited, this, [this, i] { onPartEdited(i); });
         layout->addWidget(part);
         m_parts[i] = part;
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The field takes the focus through its first box; with a policy of its own it can be
+    // placed in a window's tab order like any other field.
+    setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_parts[0]);
 }
 
 void Ipv4Field::onPartEdited(std::size_t index) {
     QLineEdit* part = m_parts[index];
-    if (part->text().toInt() > kLargestPart) {
-        part->setText(QString::number(kLargestPart));
+    if (isOutOfRange(part->text())) {
+        refuseOutOfRange(index, part->text().toInt());
+        emit edited();
+        return;
     }
     if (part->text().size() == kDigitsPerPart && part->cursorPosition() == kDigitsPerPart &&
         index + 1 < m_parts.size()) {
@@ -101,11 +132,34 @@ bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
                 m_parts[at]->selectAll();
             }
             break;
-        case QEvent::FocusOut:
         case QEvent::MouseButtonPress:
             if (m_advancedTo == index) {
                 m_advancedTo = -1;
             }
+            // A click selects the box, as Tab does, whether or not it had the focus, so that a
+            // dotted address typed next replaces it and lands box by box from there. The box
+            // takes neither this click nor the moves until its release (no cursor placed).
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                m_parts[at]->setFocus(Qt::MouseFocusReason);
+                m_parts[at]->selectAll();
+                m_selectedByClick = index;
+                return true;
+            }
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (m_selectedByClick == index) {
+                if (event->type() == QEvent::MouseButtonRelease) {
+                    m_selectedByClick = -1;
+                }
+                return true;
+            }
+            break;
+        case QEvent::FocusOut:
+            if (m_advancedTo == index) {
+                m_advancedTo = -1;
+            }
+            m_selectedByClick = -1;
             break;
         default:
             break;
@@ -127,6 +181,10 @@ bool Ipv4Field::keyPressed(std::size_t index, const QKeyEvent& key) {
         }
         return true;
     }
+    if (key.key() == Qt::Key_Backtab && index > 0) {
+        focusBeforeField();
+        return true;
+    }
     if (key.matches(QKeySequence::Paste)) {
         paste(index);
         return true;
@@ -140,6 +198,28 @@ bool Ipv4Field::keyPressed(std::size_t index, const QKeyEvent& key) {
         return true;
     }
     return false;
+}
+
+void Ipv4Field::focusBeforeField() {
+    for (QWidget* widget = m_parts[0]->previousInFocusChain(); widget != m_parts[0];
+         widget = widget->previousInFocusChain()) {
+        // The field itself takes the focus only to give it to its first box.
+        const bool ownWidget = widget == this || isAncestorOf(widget);
+        if ((widget->focusPolicy() & Qt::TabFocus) && !ownWidget && widget->isVisible() &&
+            widget->isEnabled() && widget->window() == window()) {
+            widget->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void Ipv4Field::refuseOutOfRange(std::size_t index, int typed) {
+    QLineEdit* part = m_parts[index];
+    part->setText(QString::number(kLargestPart));
+    part->setFocus(Qt::OtherFocusReason);
+    part->selectAll();
+    // Closing the message gives the focus back from the window, which selects the box again.
+    m_prompter.show(partOutOfRangeText(typed), PromptIcon::Warning);
 }
 
 void Ipv4Field::showContextMenu(std::size_t index, const QPoint& globalPosition) {
@@ -162,7 +242,16 @@ void Ipv4Field::paste(std::size_t index) {
     const QString pasted = QGuiApplication::clipboard()->text();
     if (looksLikeDottedAddress(pasted)) {
         setText(pasted);
-        moveTo(m_parts.size() - 1, -1);
+        const QStringList pieces = pasted.trimmed().split(QLatin1Char('.'));
+        const auto tooLarge = std::find_if(pieces.begin(), pieces.end(), [](const QString& piece) {
+            return isOutOfRange(partDigits(piece));
+        });
+        if (tooLarge != pieces.end()) {
+            refuseOutOfRange(static_cast<std::size_t>(tooLarge - pieces.begin()),
+                             tooLarge->toInt());
+        } else {
+            moveTo(m_parts.size() - 1, -1);
+        }
         emit edited();
         return;
     }

@@ -36,6 +36,16 @@ std::vector<SettingsRow> settingsRowsOf(std::string_view receptionText) {
     return rows;
 }
 
+std::string rowValueText(const SettingsRow& row, bool showSecrets) {
+    const auto index = findParamIndex(row.key);
+    const bool secret =
+        index && (*index == kLoginPasswd || *index == kWlanWepKey || *index == kPop3Passwd);
+    if (secret && !showSecrets && !row.value.empty()) {
+        return std::string(kHiddenSecret);
+    }
+    return displayText(row.value);
+}
+
 ParamValues valuesOfRows(const std::vector<SettingsRow>& rows) {
     ParamValues values;
     for (std::size_t i = 0; i < values.size() && i < rows.size(); ++i) {
@@ -126,7 +136,21 @@ void RetrievalController::settingsHistoryChosen(std::string_view entry) {
     fillSettingsRows();
 }
 
+void RetrievalController::historiesCleared(bool loginHistory, bool settingsHistory) {
+    if (loginHistory) {
+        m_history = LoginHistory{};
+        m_view.showLoginHistory({}, std::nullopt);
+    }
+    if (settingsHistory) {
+        fillSettingsHistory();
+    }
+}
+
 void RetrievalController::getSettings() {
+    // The list is emptied first: the fields' checks may already name another device, and a read
+    // that then fails must not leave the last device's settings to be sent to this one.
+    m_rows.clear();
+    m_view.showSettingsRows(m_rows);
     if (auto problem = acceptConnectionFields(m_view.connectionFields(), m_session.recipient,
                                               PortRule::WholeText)) {
         warn(*problem);

@@ -26,6 +26,12 @@ struct SettingsRow {
 // The rows of a reception file, in file order: every line that begins with a key.
 std::vector<SettingsRow> settingsRowsOf(std::string_view receptionText);
 
+// The text the settings list shows for a row (UTF-8). The device's passwords and its WEP key
+// show as "********" (an empty one stays empty) unless they are asked for, so that a glance at
+// the screen or a picture of it does not give them away.
+inline constexpr std::string_view kHiddenSecret = "********";
+std::string rowValueText(const SettingsRow& row, bool showSecrets);
+
 // The values the editor gets from the list: row i gives parameter i; missing rows are empty.
 ParamValues valuesOfRows(const std::vector<SettingsRow>& rows);
 
@@ -67,6 +73,10 @@ public:
     void loginHistoryChosen(std::size_t entry);  // entry 0 is the newest
     void settingsHistoryOpened();                // the "Settings History" list drops down
     void settingsHistoryChosen(std::string_view entry);
+    // The menu erased the files of the login history, the settings history or both: their
+    // lists are emptied at once.
+    void historiesCleared(bool loginHistory, bool settingsHistory);
+    // Empties the list and reads the named device; only a successful read fills it again.
     void getSettings();
     void timerTick();
     void cancel();

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 
+#include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
+#include "common/ui/focus_frame.h"
+#include "common/ui/radio_focus.h"
+#include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
 
@@ -21,17 +25,17 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
       m_list(new QTreeWidget(this)),
       m_settingsHistory(new PopupComboBox(this)),
       m_loginHistory(new PopupComboBox(this)),
-      m_domainRadio(new QRadioButton(QStringLiteral("Domain"), this)),
-      m_addressRadio(new QRadioButton(QStringLiteral("IP Address"), this)),
+      m_domainRadio(new QRadioButton(QStringLiteral("D&omain"), this)),
+      m_addressRadio(new QRadioButton(QStringLiteral("IP &Address"), this)),
       m_domain(new QLineEdit(this)),
-      m_address(new Ipv4Field(this)),
+      m_address(new Ipv4Field(*m_session.services.prompter, this)),
       m_loginId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
       m_port(digitsField(this)),
-      m_getSettings(new QPushButton(QStringLiteral("Get Settings"), this)),
+      m_getSettings(new QPushButton(QStringLiteral("&Get Settings"), this)),
       m_status(new QLabel(this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      m_changeSettings(new QPushButton(QStringLiteral("Change Settings"), this)) {
+      m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)),
+      m_changeSettings(new QPushButton(QStringLiteral("Change &Settings"), this)) {
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Setting Item"), QStringLiteral("Settings")});
     m_list->setRootIsDecorated(false);
@@ -39,6 +43,10 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_list->setItemsExpandable(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->header()->setStretchLastSection(false);
+    setPlainFrame(*m_list);  // keeps all four sides at fractional scale factors
+    showFocusOnFrame(*m_list);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CRX5Dset::showListMenu);
     // 210 and 190 pixels in the original's font: scaled to this one, and wider still in the same
     // proportion when the longest label would not fit.
     int widestLabel = 0;
@@ -60,22 +68,22 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_status->setMinimumWidth(scaledPixels(90, m_status->font()));
 
     auto* history = new QHBoxLayout;
-    history->addWidget(new QLabel(QStringLiteral("Settings History"), this));
+    history->addWidget(buddyLabel("Se&ttings History", m_settingsHistory, this));
     history->addWidget(m_settingsHistory, 1);
 
     auto* frame = new QGroupBox(QStringLiteral("Settings"), this);
     auto* fields = new QGridLayout(frame);
-    fields->addWidget(new QLabel(QStringLiteral("History"), frame), 0, 0);
+    fields->addWidget(buddyLabel("Histor&y", m_loginHistory, frame), 0, 0);
     fields->addWidget(m_loginHistory, 0, 1);
     fields->addWidget(m_domainRadio, 1, 0);
     fields->addWidget(m_domain, 1, 1);
     fields->addWidget(m_addressRadio, 2, 0);
     fields->addWidget(m_address, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Login ID"), frame), 3, 0);
+    fields->addWidget(buddyLabel("&Login ID", m_loginId, frame), 3, 0);
     fields->addWidget(m_loginId, 3, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Password"), frame), 4, 0);
+    fields->addWidget(buddyLabel("&Password", m_password, frame), 4, 0);
     fields->addWidget(m_password, 4, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Port Number"), frame), 5, 0);
+    fields->addWidget(buddyLabel("Port &Number", m_port, frame), 5, 0);
     fields->addWidget(m_port, 5, 1);
 
     // "Cancel" takes the place of "Get Settings" while a read runs.
@@ -91,6 +99,18 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     layout->addLayout(history);
     layout->addWidget(frame);
     layout->addLayout(buttons);
+
+    // Enter presses the button that has the focus, as in a dialog.
+    for (QPushButton* button : {m_getSettings, m_cancel, m_changeSettings}) {
+        button->setAutoDefault(true);
+    }
+    // Tab goes as the page reads: the chosen radio, then its field.
+    tabToCheckedRadio({m_domainRadio, m_addressRadio});
+    setTabOrder(m_loginHistory, m_domainRadio);
+    setTabOrder(m_domainRadio, m_domain);
+    setTabOrder(m_domain, m_addressRadio);
+    setTabOrder(m_addressRadio, m_address);
+    setTabOrder(m_address, m_loginId);
 
     m_timer.setInterval(static_cast<int>(m_context.timerPeriod.count()));
     connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
@@ -125,6 +145,19 @@ CNetDSetDlg* CRX5Dset::editor() const {
 void CRX5Dset::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_controller->pageShown();
+}
+
+void CRX5Dset::showListMenu(const QPoint& position) {
+    QMenu menu(this);
+    QAction* show = menu.addAction(QStringLiteral("Show Passwords"));
+    show->setCheckable(true);
+    show->setChecked(m_showPasswords);
+    connect(show, &QAction::toggled, this, [this](bool on) {
+        m_showPasswords = on;
+        showSettingsRows(m_controller->rows());
+    });
+    m_listMenu = &menu;
+    menu.exec(m_list->viewport()->mapToGlobal(position));
 }
 
 void CRX5Dset::chooseDomain(bool domain) {
@@ -165,7 +198,7 @@ void CRX5Dset::showSettingsRows(const std::vector<SettingsRow>& rows) {
     for (const SettingsRow& row : rows) {
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(0, qtText(row.label));
-        item->setText(1, qtText(displayText(row.value)));
+        item->setText(1, qtText(rowValueText(row, m_showPasswords)));
     }
 }
 
@@ -194,27 +227,40 @@ void CRX5Dset::setStatusText(std::string_view text) {
     m_status->setText(qtText(text));
 }
 
+// "Cancel" takes the place of "Get Settings" while a read runs, and the focus with it when
+// "Get Settings" had it; afterwards "Get Settings" takes it back.
 void CRX5Dset::showGetSettings(bool visible, bool enabled) {
+    m_readerHadFocus = m_readerHadFocus || m_getSettings->hasFocus();
     m_getSettings->setVisible(visible);
     m_getSettings->setEnabled(enabled);
 }
 
 void CRX5Dset::showCancel(bool visible) {
+    m_readerHadFocus = m_readerHadFocus || m_cancel->hasFocus();
     m_cancel->setVisible(visible);
+    if (m_readerHadFocus) {
+        (visible ? m_cancel : m_getSettings)->setFocus(Qt::OtherFocusReason);
+        m_readerHadFocus = visible;
+    }
 }
 
+// The timer runs exactly while the page waits for a device: the page shows a busy cursor then,
+// which still says that "Cancel" and the rest of the window take input.
 void CRX5Dset::startTimer() {
     m_timer.start();
+    setCursor(Qt::BusyCursor);
 }
 
 void CRX5Dset::stopTimer() {
     m_timer.stop();
+    unsetCursor();
 }
 
 void CRX5Dset::runEditor(const ParamValues& values) {
     CNetDSetDlg editor(m_session, values, m_context, this);
     // Modal to the main window only, so that the help it opens takes input meanwhile.
     editor.setWindowModality(Qt::WindowModal);
+    placeOverParent(editor);
     m_editor = &editor;
     editor.exec();
     m_editor = nullptr;

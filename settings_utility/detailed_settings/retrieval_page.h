@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +40,8 @@ public:
     CNetDSetDlg* editor() const;
 
     QTreeWidget* settingsList() const { return m_list; }
+    // The list's context menu, for the moment it is shown.
+    QMenu* settingsListMenu() const { return m_listMenu; }
     QComboBox* settingsHistoryList() const { return m_settingsHistory; }
     QComboBox* loginHistoryList() const { return m_loginHistory; }
     QRadioButton* domainRadio() const { return m_domainRadio; }
@@ -73,6 +76,7 @@ private:
     void runEditor(const ParamValues& values) override;
 
     void chooseDomain(bool domain);
+    void showListMenu(const QPoint& position);
 
     PageContext m_context;
     DetailedSession m_session;
@@ -93,6 +97,9 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_changeSettings;
     QPointer<CNetDSetDlg> m_editor;
+    bool m_showPasswords = false;   // the list's "Show Passwords", for this run only
+    bool m_readerHadFocus = false;  // "Get Settings" or its "Cancel" had the focus
+    QPointer<QMenu> m_listMenu;
     std::unique_ptr<RetrievalController> m_controller;
 };
 

@@ -4,13 +4,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
+#include "common/ui/radio_focus.h"
+#include "common/ui/window_placement.h"
 
 namespace rx5::detailed {
 namespace {
@@ -44,7 +47,7 @@ QGroupBox* group(QWidget* parent, const QString& title,
     }
     for (const auto& [label, field] : rows) {
         if (label != nullptr) {
-            grid->addWidget(new QLabel(QString::fromUtf8(label), box), row, 0);
+            grid->addWidget(buddyLabel(label, field, box), row, 0);
         }
         grid->addWidget(field, row++, 1);
     }
@@ -63,7 +66,7 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
     : QDialog(parent), m_showHelp(context.showHelp) {
     setWindowTitle(QStringLiteral("Detailed network Settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    buildLayout();
+    buildLayout(*session.services.prompter);
 
     m_timer.setInterval(static_cast<int>(context.timerPeriod.count()));
     connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
@@ -82,11 +85,23 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
     connect(m_w.restart, &QPushButton::clicked, this, [this] { m_controller->restart(); });
     connect(m_w.cancel, &QPushButton::clicked, this, [this] { m_controller->cancel(); });
     connect(m_w.close, &QPushButton::clicked, this, &CNetDSetDlg::reject);
-    connect(m_w.help, &QPushButton::clicked, this, [this] {
+    const auto showHelp = [this] {
         if (m_showHelp) {
             m_showHelp(QString::fromLatin1(kHelpTopic));
         }
-    });
+    };
+    connect(m_w.help, &QPushButton::clicked, this, showHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
+    // Tab goes as the dialog reads: into each radio pair at the chosen radio, and in the
+    // Recipient group each radio before its field.
+    for (const Switch* pair : {&m_w.dns, &m_w.wlan, &m_w.pop, &m_w.ipBlock}) {
+        tabToCheckedRadio({pair->on, pair->off});
+    }
+    tabToCheckedRadio({m_w.recipientDomain, m_w.recipientAddress});
+    setTabOrder(m_w.recipientDomain, m_w.recipientDomainText);
+    setTabOrder(m_w.recipientDomainText, m_w.recipientAddress);
+    setTabOrder(m_w.recipientAddress, m_w.recipientAddressField);
+    setTabOrder(m_w.recipientAddressField, m_w.recipientLoginId);
 
     m_controller = std::make_unique<EditorController>(session, static_cast<EditorView&>(*this),
                                                       std::move(values), context.adapterAddresses);
@@ -96,8 +111,8 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
 
 CNetDSetDlg::~CNetDSetDlg() = default;
 
-void CNetDSetDlg::buildLayout() {
-    const auto address = [this] { return new Ipv4Field(this); };
+void CNetDSetDlg::buildLayout(Prompter& prompter) {
+    const auto address = [this, &prompter] { return new Ipv4Field(prompter, this); };
     m_w.ipAddress = address();
     m_w.subnetMask = address();
     m_w.gateway = address();
@@ -135,11 +150,11 @@ void CNetDSetDlg::buildLayout() {
     m_w.recipientLoginId = new QLineEdit(this);
     m_w.recipientPassword = passwordField(this);
     m_w.recipientPort = digitsField(this);
-    m_w.send = new QPushButton(QStringLiteral("Send Settings"), this);
-    m_w.restart = new QPushButton(QStringLiteral("RX-5 Restart"), this);
-    m_w.help = new QPushButton(QStringLiteral("Help"), this);
-    m_w.close = new QPushButton(QStringLiteral("Close"), this);
-    m_w.cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_w.send = new QPushButton(QStringLiteral("&Send Settings"), this);
+    m_w.restart = new QPushButton(QStringLiteral("RX-5 &Restart"), this);
+    m_w.help = new QPushButton(QStringLiteral("&Help"), this);
+    m_w.close = new QPushButton(QStringLiteral("Cl&ose"), this);
+    m_w.cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_w.status = new QLabel(this);
     m_w.status->setAlignment(Qt::AlignCenter);
     m_w.status->setMinimumHeight(m_w.status->fontMetrics().height() + 6);
@@ -165,8 +180,8 @@ void CNetDSetDlg::buildLayout() {
     auto* ports = new QGroupBox(QStringLiteral("Port Number"), this);
     auto* portRow = new QHBoxLayout(ports);
     for (const auto& [label, field] :
-         {std::pair{"HTTP", m_w.httpPort}, {"FTP", m_w.ftpPort}, {"DTP", m_w.dtpPort}}) {
-        portRow->addWidget(new QLabel(QString::fromLatin1(label), ports));
+         {std::pair{"H&TTP", m_w.httpPort}, {"&FTP", m_w.ftpPort}, {"DTP", m_w.dtpPort}}) {
+        portRow->addWidget(buddyLabel(label, field, ports));
         portRow->addWidget(field);
     }
     portRow->addStretch();
@@ -186,37 +201,37 @@ void CNetDSetDlg::buildLayout() {
 
     auto* left = new QVBoxLayout;
     left->addWidget(group(this, QStringLiteral("Address, Login ID,Password Settings"),
-                          {{"IP Address", m_w.ipAddress},
-                           {"Subnet Mask", m_w.subnetMask},
-                           {"Gateway Address", m_w.gateway},
-                           {"Login ID", m_w.loginId},
-                           {"Login Password", m_w.loginPassword}}));
+                          {{"&IP Address", m_w.ipAddress},
+                           {"Subnet &Mask", m_w.subnetMask},
+                           {"&Gateway Address", m_w.gateway},
+                           {"&Login ID", m_w.loginId},
+                           {"Login &Password", m_w.loginPassword}}));
     left->addWidget(group(this, QStringLiteral("DNS Settings"),
-                          {{"DNS Server Address (Primary)", m_w.dnsPrimary},
-                           {"DNS Server Address (Secondary)", m_w.dnsSecondary}},
+                          {{"&DNS Server Address (Primary)", m_w.dnsPrimary},
+                           {"DNS Server Address (Secondar&y)", m_w.dnsSecondary}},
                           &m_w.dns));
     left->addWidget(group(this, QStringLiteral("Wireless LAN Settings"),
-                          {{"Wireless LAN ESS-ID", m_w.essId},
-                           {"Wireless LAN WEP Key Type", m_w.wepKeyType},
-                           {"Wireless LAN WEP Key Code", m_w.wepKey}},
+                          {{"Wireless LAN &ESS-ID", m_w.essId},
+                           {"Wireless LAN WEP &Key Type", m_w.wepKeyType},
+                           {"Wireless LAN &WEP Key Code", m_w.wepKey}},
                           &m_w.wlan));
     left->addWidget(ports);
-    left->addWidget(group(this, QStringLiteral("Time Difference"), {{"GMT", m_w.timeDiff}}));
+    left->addWidget(group(this, QStringLiteral("Time Differe&nce"), {{"GMT", m_w.timeDiff}}));
     left->addStretch();
 
     auto* right = new QVBoxLayout;
     right->addWidget(
-        group(this, QStringLiteral("Mail Settings"), {{"SMTP Server Name", m_w.smtpServerName}}));
+        group(this, QStringLiteral("Mail Settings"), {{"SMTP Ser&ver Name", m_w.smtpServerName}}));
     right->addWidget(group(this, QStringLiteral("POP Before SMTP"),
-                           {{"POP Server Name", m_w.popServerName},
-                            {"User ID", m_w.popUserId},
+                           {{"POP Server N&ame", m_w.popServerName},
+                            {"&User ID", m_w.popUserId},
                             {"Password", m_w.popPassword},
-                            {"Port Number", m_w.popPort}},
+                            {"Port Num&ber", m_w.popPort}},
                            &m_w.pop));
     right->addWidget(group(this, QStringLiteral("IP Block"),
-                           {{"Login Permission Address 1", m_w.permitted[0]},
-                            {"Login Permission Address 2", m_w.permitted[1]},
-                            {"Login Permission Address 3", m_w.permitted[2]}},
+                           {{"Login Permission Address &1", m_w.permitted[0]},
+                            {"Login Permission Address &2", m_w.permitted[1]},
+                            {"Login Permission Address &3", m_w.permitted[2]}},
                            &m_w.ipBlock));
     right->addWidget(recipient);
     right->addStretch();
@@ -229,6 +244,7 @@ void CNetDSetDlg::buildLayout() {
     columns->addLayout(right);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the fields, which scroll into view
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(content);
 
@@ -252,11 +268,7 @@ void CNetDSetDlg::buildLayout() {
     layout->invalidate();
     m_fullSize = sizeHint().expandedTo(minimumSizeHint());
     m_scroll->setMinimumSize(0, 0);
-    QSize size = m_fullSize;
-    if (const QScreen* screen = this->screen()) {
-        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
-    }
-    resize(size);
+    resize(m_fullSize.boundedTo(roomOnScreen(*this)));
 }
 
 void CNetDSetDlg::showFields(const EditorFields& f) {
@@ -414,6 +426,15 @@ void CNetDSetDlg::setStatus(std::string_view text, bool inProgress) {
 }
 
 void CNetDSetDlg::showButtons(const EditorButtons& buttons) {
+    // A button that hides or is disabled hands the focus to the next one, "Help": the focus is
+    // put where the user expects it instead, on "Cancel" while an exchange runs and back on the
+    // button that started it afterwards.
+    QWidget* focused = focusWidget();
+    const bool onButton = focused == m_w.send || focused == m_w.restart || focused == m_w.help ||
+                          focused == m_w.close || focused == m_w.cancel;
+    if (focused == m_w.send || focused == m_w.restart) {
+        m_focusAfterExchange = static_cast<QPushButton*>(focused);
+    }
     m_w.send->setVisible(buttons.sendVisible);
     m_w.send->setEnabled(buttons.sendEnabled);
     m_w.restart->setVisible(buttons.restartVisible);
@@ -421,20 +442,31 @@ void CNetDSetDlg::showButtons(const EditorButtons& buttons) {
     m_w.close->setEnabled(buttons.closeEnabled);
     if (buttons.cancel == EditorButtons::CancelPlace::Hidden) {
         m_w.cancel->hide();
+        if (onButton) {
+            QPushButton* back = m_focusAfterExchange ? m_focusAfterExchange.data() : m_w.send;
+            back->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     m_buttons->removeWidget(m_w.cancel);
     m_buttons->addWidget(m_w.cancel, 0,
                          buttons.cancel == EditorButtons::CancelPlace::AtSend ? 0 : 1);
     m_w.cancel->show();
+    if (onButton) {
+        m_w.cancel->setFocus(Qt::OtherFocusReason);
+    }
 }
 
+// The timer runs exactly while the editor waits for a device: a busy cursor says so, and that
+// "Cancel" still takes input.
 void CNetDSetDlg::startTimer() {
     m_timer.start();
+    setCursor(Qt::BusyCursor);
 }
 
 void CNetDSetDlg::stopTimer() {
     m_timer.stop();
+    unsetCursor();
 }
 
 void CNetDSetDlg::reject() {

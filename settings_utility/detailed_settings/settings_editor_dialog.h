@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -94,7 +95,7 @@ private:
     void startTimer() override;
     void stopTimer() override;
 
-    void buildLayout();
+    void buildLayout(Prompter& prompter);
     void showFields(const EditorFields& fields);
     void updateEnabling();
     QLineEdit* textFieldOf(EditorField field) const;
@@ -103,7 +104,10 @@ private:
     std::function<void(const QString&)> m_showHelp;
     Widgets m_w{};
     QGridLayout* m_buttons = nullptr;  // the button row; "Cancel" moves within it
-    QScrollArea* m_scroll = nullptr;   // the groups
+    // The button that started the last exchange from the keyboard or a click: it has the focus
+    // again when the exchange is over.
+    QPointer<QPushButton> m_focusAfterExchange;
+    QScrollArea* m_scroll = nullptr;  // the groups
     QSize m_fullSize;
     std::unique_ptr<EditorController> m_controller;
 };

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "settings_utility/detailed_settings/field_text.h"
+#include "settings_utility/detailed_settings/typed_values.h"
 
 namespace rx5::detailed {
 namespace {
@@ -116,7 +117,7 @@ std::vector<std::string> listSettingsHistory(const std::filesystem::path& folder
 
 bool restoreSettingsHistory(const std::filesystem::path& folder, std::string_view entryName) {
     const auto bytes = readFileBytes(folder / historyFileName(entryName));
-    return bytes && replaceFile(folder / kReceptionFileName, *bytes);
+    return bytes && replaceFile(folder / kReceptionFileName, typedSettingsText(*bytes));
 }
 
 SendFileResult writeSendFile(const std::filesystem::path& folder, const ParamValues& values) {

@@ -37,8 +37,9 @@ std::optional<std::string> historyFileNameForAddress(std::string_view ipAddrSelf
 // The entry names of the SettingH_*.txt files in the folder, by file name.
 std::vector<std::string> listSettingsHistory(const std::filesystem::path& folder);
 
-// Copies the file of a settings history entry over Setting.txt. False when it cannot be read
-// or Setting.txt cannot be replaced.
+// Puts the set of a settings history entry in Setting.txt, its values as typed (the history
+// file holds them as they were sent), so that the list and the editor show them as the user
+// typed them. False when it cannot be read or Setting.txt cannot be replaced.
 bool restoreSettingsHistory(const std::filesystem::path& folder, std::string_view entryName);
 
 enum class SendFileResult {

@@ -28,10 +28,10 @@ std::optional<std::string_view> checkSettingEntry(const SettingEntry& entry,
     return std::nullopt;
 }
 
-void applySettingEntry(const SettingEntry& entry, DeviceTable& table) {
-    auto& bytes = table.selected().bytes;
-    std::copy(entry.ip.begin(), entry.ip.end(), bytes.begin() + DeviceInfo::kIpOffset);
-    std::copy(entry.mask.begin(), entry.mask.end(), bytes.begin() + DeviceInfo::kMaskOffset);
+DeviceInfo withSettingEntry(DeviceInfo record, const SettingEntry& entry) {
+    std::copy(entry.ip.begin(), entry.ip.end(), record.bytes.begin() + DeviceInfo::kIpOffset);
+    std::copy(entry.mask.begin(), entry.mask.end(), record.bytes.begin() + DeviceInfo::kMaskOffset);
+    return record;
 }
 
 }  // namespace rx5::discovery

@@ -29,7 +29,7 @@ struct SettingEntry {
 std::optional<std::string_view> checkSettingEntry(const SettingEntry& entry,
                                                   const DeviceTable& table);
 
-// Writes the accepted address and mask into the selected device's record.
-void applySettingEntry(const SettingEntry& entry, DeviceTable& table);
+// A device's record with the accepted address and mask written into it.
+DeviceInfo withSettingEntry(DeviceInfo record, const SettingEntry& entry);
 
 }  // namespace rx5::discovery

@@ -62,6 +62,7 @@ void NetworkInitialization::startSearch() {
         return;
     }
     m_table.clear();
+    m_settingTarget.reset();
     const SearchRequest request = searchRequest();
     const auto sent = sendToDestinations(request);
     if (sent.bytesSent != static_cast<long long>(request.size())) {
@@ -158,7 +159,7 @@ void NetworkInitialization::releaseSocket(const CInitSock* expected) {
     if (!m_socket || (expected && m_socket.get() != expected)) {
         return;
     }
-    m_settingTimer.stop();
+    setWaitingForSetting(false);
     m_socket->disconnect(this);
     m_socket->close();
     if (m_receiveDepth > 0) {
@@ -252,7 +253,8 @@ std::optional<std::string_view> NetworkInitialization::acceptSettingEntry(
         m_prompter.show(std::string(*failure), PromptIcon::Warning);
         return failure;
     }
-    applySettingEntry(entry, m_table);
+    m_settingTarget =
+        SettingTarget{m_table.selectedIndex(), withSettingEntry(m_table.selected(), entry)};
     m_login.fill(*loginId, *password);
     return std::nullopt;
 }
@@ -265,7 +267,9 @@ SettingStart NetworkInitialization::startSetting() {
     if (!openSocket()) {
         return SettingStart::Failed;
     }
-    const SettingDatagram datagram = settingDatagram(m_table.selected(), m_login);
+    const bool accepted = m_settingTarget && m_settingTarget->index == m_table.selectedIndex();
+    const SettingDatagram datagram =
+        settingDatagram(accepted ? m_settingTarget->record : m_table.selected(), m_login);
     const auto sent = sendToDestinations(datagram);
     if (sent.bytesSent != static_cast<long long>(datagram.size())) {
         m_prompter.show(findCommandError(sent), PromptIcon::Warning);
@@ -273,12 +277,25 @@ SettingStart NetworkInitialization::startSetting() {
         return SettingStart::Failed;
     }
     m_resultShown = false;
-    m_settingTimer.start();
+    setWaitingForSetting(true);
     return SettingStart::Sent;
+}
+
+void NetworkInitialization::setWaitingForSetting(bool waiting) {
+    if (waiting) {
+        m_settingTimer.start();
+    } else {
+        m_settingTimer.stop();
+    }
+    if (waiting != m_waitingForSetting) {
+        m_waitingForSetting = waiting;
+        emit settingWaitChanged(waiting);
+    }
 }
 
 void NetworkInitialization::giveUpSetting() {
     // The port is freed before the message shows, so a search can start as soon as it is read.
+    setWaitingForSetting(false);
     releaseSocket();
     m_prompter.show(settingOutcomeText(SettingOutcome::NoAnswer), PromptIcon::Warning);
     emit settingReplyReported(SettingOutcome::NoAnswer);
@@ -288,7 +305,7 @@ void NetworkInitialization::receiveSettingReply() {
     // A message box keeps serving events, so by the time it is closed this socket may already
     // be gone or replaced; only this exchange's own socket is closed afterwards.
     const QPointer<CInitSock> socket = m_socket.get();
-    m_settingTimer.stop();  // an answer came, whatever it says
+    setWaitingForSetting(false);  // an answer came, whatever it says
     std::array<std::uint8_t, kSettingReplySize> reply{};
     const qint64 length =
         m_socket->readDatagram(reinterpret_cast<char*>(reply.data()), kSettingReplySize);
@@ -305,6 +322,9 @@ void NetworkInitialization::receiveSettingReply() {
         switch (reply[kSettingResultOffset]) {
             case kSettingDone:
                 outcome = SettingOutcome::Completed;
+                if (m_settingTarget) {
+                    m_table.at(m_settingTarget->index) = m_settingTarget->record;
+                }
                 break;
             case kSettingWrongLogin:
                 outcome = SettingOutcome::WrongLogin;

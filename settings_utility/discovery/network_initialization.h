@@ -98,8 +98,11 @@ public:
     bool selectByMacText(std::string_view macText);
 
     // The "Send" of the "Network Settings" dialog for the selected device: runs the checks and,
-    // when they pass, stores the new address, mask and login (typed as UTF-8, stored as the
-    // device's CP932 bytes). Returns the failed check's message (already shown) or nothing.
+    // when they pass, keeps the new address, mask and login (typed as UTF-8, kept as the
+    // device's CP932 bytes) for the setting. The device table takes the new address and mask
+    // only when the device reports the setting completed, so an address that was never set
+    // neither blocks another device nor lets two devices share one. Returns the failed check's
+    // message (already shown) or nothing.
     std::optional<std::string_view> acceptSettingEntry(const SettingEntry& entry,
                                                        std::string_view loginIdUtf8,
                                                        std::string_view passwordUtf8);
@@ -115,6 +118,8 @@ signals:
     void deviceFound(int tableIndex);
     void searchFinished();
     void settingReplyReported(rx5::discovery::SettingOutcome outcome);
+    // A setting starts or stops waiting for the device's answer.
+    void settingWaitChanged(bool waiting);
 
 private:
     void onDatagramReady();
@@ -122,6 +127,8 @@ private:
     void receiveSettingReply();
     void finishSearch();
     void giveUpSetting();
+    // Starts or stops the wait for a setting's answer (its time limit with it).
+    void setWaitingForSetting(bool waiting);
     void repeatSearchRequest();
     // Opens the socket for an exchange, on the chosen card when there is one, and finds where
     // its datagrams go. False when that failed (reported).
@@ -142,10 +149,18 @@ private:
     DeviceTable m_table;
     ResultListModel m_resultList;
     LoginBuffers m_login;
+    // The selected device's record with the accepted address and mask: what the setting sends,
+    // and what the table takes at that index once the device has completed it.
+    struct SettingTarget {
+        int index = 0;
+        DeviceInfo record;
+    };
+    std::optional<SettingTarget> m_settingTarget;
     bool m_resultShown = false;
     QTimer m_searchTimer;   // timer 1001: the end of the search
     QTimer m_settingTimer;  // the end of the wait for a setting's reply
-    QTimer m_repeatTimer;   // the search's further requests
+    bool m_waitingForSetting = false;
+    QTimer m_repeatTimer;  // the search's further requests
     int m_requestsSent = 0;
     std::string m_searchNetwork;
     std::vector<QHostAddress> m_destinations;  // of the exchange under way

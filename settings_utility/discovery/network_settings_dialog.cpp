@@ -4,26 +4,35 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
 
 namespace rx5::discovery {
 
-CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
+CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter,
+                   const std::function<void(const QString&)>& showHelp, QWidget* parent)
     : QDialog(parent),
       m_network(network),
-      m_ip(new Ipv4Field(this)),
-      m_mask(new Ipv4Field(this)),
+      m_ip(new Ipv4Field(prompter, this)),
+      m_mask(new Ipv4Field(prompter, this)),
       m_mac(new QLineEdit(this)),
       m_loginId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
-      m_send(new QPushButton(QStringLiteral("Send"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+      m_send(new QPushButton(QStringLiteral("&Send"), this)),
+      m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)) {
     setWindowTitle(QStringLiteral("Network Settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Modal to the main window only, so that the help F1 opens takes input meanwhile.
+    setWindowModality(Qt::WindowModal);
+    if (showHelp) {
+        connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+                [showHelp] { showHelp(QStringLiteral("index.html#basic")); });
+    }
 
     const DeviceInfo& device = network.table().selected();
     m_ip->setText(QString::fromStdString(device.ipText()));
@@ -35,11 +44,11 @@ CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
 
     auto* items = new QGroupBox(QStringLiteral("Setting Item"), this);
     auto* itemLayout = new QGridLayout(items);
-    itemLayout->addWidget(new QLabel(QStringLiteral("IP Address"), items), 0, 0);
+    itemLayout->addWidget(buddyLabel("IP &Address", m_ip, items), 0, 0);
     itemLayout->addWidget(m_ip, 0, 1);
-    itemLayout->addWidget(new QLabel(QStringLiteral("MAC Address"), items), 1, 0);
+    itemLayout->addWidget(buddyLabel("&MAC Address", m_mac, items), 1, 0);
     itemLayout->addWidget(m_mac, 1, 1);
-    itemLayout->addWidget(new QLabel(QStringLiteral("Subnet mask"), items), 2, 0);
+    itemLayout->addWidget(buddyLabel("Su&bnet mask", m_mask, items), 2, 0);
     itemLayout->addWidget(m_mask, 2, 1);
     itemLayout->setColumnStretch(2, 1);  // the fields keep their widths; the rest stays empty
     // The MAC address as wide as the address fields above and below it, or as its text needs.
@@ -47,11 +56,11 @@ CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
                                   lineEditWidthFor(*m_mac, QStringLiteral("00-00-00-00-00-00"))));
 
     auto* login = new QGridLayout;
-    login->addWidget(new QLabel(QStringLiteral("Login ID"), this), 0, 0);
+    login->addWidget(buddyLabel("&Login ID", m_loginId, this), 0, 0);
     login->addWidget(m_loginId, 0, 1);
     login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is vyx-user."), this), 0,
                      2);
-    login->addWidget(new QLabel(QStringLiteral("Password"), this), 1, 0);
+    login->addWidget(buddyLabel("&Password", m_password, this), 1, 0);
     login->addWidget(m_password, 1, 1);
     login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is qmr-tulvex."), this), 1,
                      2);
@@ -66,6 +75,14 @@ CInitSet::CInitSet(NetworkInitialization& network, QWidget* parent)
     layout->addLayout(login);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Tab goes as the dialog reads: the address, the MAC address, the mask, the login.
+    setTabOrder(m_ip, m_mac);
+    setTabOrder(m_mac, m_mask);
+    setTabOrder(m_mask, m_loginId);
+    setTabOrder(m_loginId, m_password);
+    setTabOrder(m_password, m_send);
+    setTabOrder(m_send, m_cancel);
 
     m_send->setDefault(true);
     connect(m_send, &QPushButton::clicked, this, &CInitSet::send);

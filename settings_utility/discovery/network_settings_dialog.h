@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
 #include "common/ui/ipv4_field.h"
 #include "settings_utility/discovery/network_initialization.h"
 
@@ -16,7 +18,9 @@ class CInitSet final : public QDialog {
     Q_OBJECT
 
 public:
-    CInitSet(NetworkInitialization& network, QWidget* parent = nullptr);
+    // `showHelp` opens the help at a topic (F1); empty: no help installed.
+    CInitSet(NetworkInitialization& network, Prompter& prompter,
+             const std::function<void(const QString&)>& showHelp, QWidget* parent = nullptr);
 
     Ipv4Field* ipField() const { return m_ip; }
     Ipv4Field* maskField() const { return m_mask; }

@@ -13,8 +13,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/ui/dialog_scale.h"
+#include "common/ui/focus_frame.h"
+#include "common/ui/window_placement.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/discovery/page_geometry.h"
 #include "settings_utility/discovery/page_picture.h"
@@ -35,6 +38,7 @@ void setUpReportList(QTreeView* view, const std::vector<int>& originalWidths) {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setPlainFrame(*view);
+    showFocusOnFrame(*view);
     const int widest = view->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255  "));
     int total = 0;
     for (std::size_t column = 0; column < originalWidths.size(); ++column) {
@@ -77,8 +81,8 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
       m_picture(pagePicture().copy(0, 0, 100, 80)),
       m_resultView(new QTreeView(this)),
       m_adapterList(new QTreeWidget(this)),
-      m_searchButton(new QPushButton(QStringLiteral("Search"), this)),
-      m_changeButton(new QPushButton(QStringLiteral("Change Settings"), this)),
+      m_searchButton(new QPushButton(QStringLiteral("&Search"), this)),
+      m_changeButton(new QPushButton(QStringLiteral("&Change Settings"), this)),
       m_sendPortLabel(new QLabel(QStringLiteral("Send\nVYX :62017\nRX-5:62102"), this)),
       m_sendPortField(makePortField(this, m_network.sendPort())),
       m_receivePortLabel(new QLabel(QStringLiteral("Recv\nVYX :62015\nRX-5:62100"), this)),
@@ -124,7 +128,9 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
     lower->addStretch();
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("RX-5 Search Results"), this), 0, 0);
+    auto* resultsLabel = new QLabel(QStringLiteral("RX-5 Search &Results"), this);
+    resultsLabel->setBuddy(m_resultView);
+    layout->addWidget(resultsLabel, 0, 0);
     layout->addWidget(m_resultView, 1, 0);
     layout->addLayout(buttons, 1, 1);
     layout->addLayout(adapterLabels, 2, 0, 1, 2);
@@ -140,6 +146,17 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
         portWidget->setSizePolicy(policy);
     }
 
+    // Enter presses the button that has the focus, as in a dialog.
+    m_searchButton->setAutoDefault(true);
+    m_changeButton->setAutoDefault(true);
+    // Tab goes as the page reads: the results, their buttons, then the port fields. The list of
+    // this computer's addresses is for reading only and takes no focus.
+    m_adapterList->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(m_resultView, m_searchButton);
+    setTabOrder(m_searchButton, m_changeButton);
+    setTabOrder(m_changeButton, m_sendPortField);
+    setTabOrder(m_sendPortField, m_receivePortField);
+
     connect(m_searchButton, &QPushButton::clicked, &m_network, &NetworkInitialization::startSearch);
     connect(m_changeButton, &QPushButton::clicked, this, &CRX5Init::changeSettings);
     // A double-click anywhere in the list counts, also where no row is.
@@ -152,6 +169,14 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
     });
     connect(&m_network, &NetworkInitialization::searchStarted, this, &CRX5Init::onSearchStarted);
     connect(&m_network, &NetworkInitialization::searchFinished, this, &CRX5Init::onSearchFinished);
+    // A busy cursor while a setting waits for the device's answer; the page still takes input.
+    connect(&m_network, &NetworkInitialization::settingWaitChanged, this, [this](bool waiting) {
+        if (waiting) {
+            setCursor(Qt::BusyCursor);
+        } else {
+            unsetCursor();
+        }
+    });
     qApp->installEventFilter(this);
 
     adjustSize();
@@ -210,6 +235,16 @@ bool CRX5Init::eventFilter(QObject* watched, QEvent* event) {
             copyResultRows();
             return true;
         }
+        // Enter on a device is "Change Settings" (refused, as the button is, during a search).
+        // The dialog opens once the key has been delivered, not from within this filter of
+        // every key event of the program.
+        if (widget == m_resultView &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (m_changeButton->isEnabled()) {
+                QMetaObject::invokeMethod(this, &CRX5Init::changeSettings, Qt::QueuedConnection);
+            }
+            return true;
+        }
     } else if (!key->isAutoRepeat()) {
         m_keys.keyUp(keyOf(key));
     }
@@ -249,13 +284,16 @@ void CRX5Init::openSettingDialog() {
         m_prompter.show(kSelectDevice, PromptIcon::Warning);
         return;
     }
-    CInitSet dialog(m_network, this);
+    CInitSet dialog(m_network, m_prompter, m_showHelp, this);
+    placeOverParent(dialog);
     if (dialog.exec() == QDialog::Accepted) {
         m_network.startSetting();
     }
 }
 
 void CRX5Init::onSearchStarted() {
+    // Disabled, the button hands the focus on; it takes it back when the search is over.
+    m_searchHadFocus = m_searchButton->hasFocus();
     m_searchButton->setEnabled(false);
     m_changeButton->setEnabled(false);
     if (!m_searchingWindow) {
@@ -279,6 +317,9 @@ void CRX5Init::onSearchStarted() {
 void CRX5Init::onSearchFinished() {
     m_searchButton->setEnabled(true);
     m_changeButton->setEnabled(true);
+    if (std::exchange(m_searchHadFocus, false)) {
+        m_searchButton->setFocus(Qt::OtherFocusReason);
+    }
     if (m_searchingWindow) {
         m_searchingWindow->close();
     }

@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <functional>
+
 #include "common/prompter.h"
 #include "settings_utility/discovery/network_adapters.h"
 #include "settings_utility/discovery/network_initialization.h"
@@ -29,6 +31,10 @@ public:
     ~CRX5Init() override;
 
     NetworkInitialization& network() { return m_network; }
+    // Opens the help at a topic ("index.html#basic"); F1 in the page's dialog calls it.
+    void setShowHelp(std::function<void(const QString&)> showHelp) {
+        m_showHelp = std::move(showHelp);
+    }
     // The page's client size, measured when it was set up; the main window takes its size from it.
     QSize measuredClientSize() const { return m_clientSize; }
 
@@ -56,6 +62,7 @@ private:
     void copyResultRows();
 
     Prompter& m_prompter;
+    std::function<void(const QString&)> m_showHelp;
     NetworkInitialization m_network;
     PortFieldKeys m_keys;
     QPixmap m_picture;
@@ -70,6 +77,7 @@ private:
     QLabel* m_receivePortLabel;
     QLineEdit* m_receivePortField;
     QPointer<SearchingWindow> m_searchingWindow;
+    bool m_searchHadFocus = false;  // "Search" had the focus when the search started
 };
 
 }  // namespace rx5::discovery

@@ -5,12 +5,14 @@
 
 namespace rx5::shell {
 
-void clearLoginHistory(const QString& dataFolder, Prompter& prompter) {
+ClearedHistories clearLoginHistory(const QString& dataFolder, Prompter& prompter) {
     const QDir folder(dataFolder);
+    ClearedHistories cleared;
     if (prompter.show("This will erase the Login History. OK?", PromptIcon::Information,
                       PromptButtons::YesNo) == PromptAnswer::Yes &&
         !dataFolder.isEmpty()) {
         QFile::remove(folder.filePath(QStringLiteral("history.log")));
+        cleared.loginHistory = true;
     }
     if (prompter.show("Do you wish to erase the Network Settings History?", PromptIcon::Information,
                       PromptButtons::YesNo) == PromptAnswer::Yes &&
@@ -19,7 +21,9 @@ void clearLoginHistory(const QString& dataFolder, Prompter& prompter) {
              folder.entryList({QStringLiteral("SettingH_*.txt")}, QDir::Files | QDir::Hidden)) {
             QFile::remove(folder.filePath(name));
         }
+        cleared.settingsHistory = true;
     }
+    return cleared;
 }
 
 }  // namespace rx5::shell

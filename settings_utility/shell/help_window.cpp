@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "common/program_files.h"
+#include "common/ui/window_placement.h"
 
 namespace rx5::shell {
 namespace {
@@ -24,7 +25,7 @@ HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
     setOpenExternalLinks(false);
     setSearchPaths({helpFolder});
     setSource(QUrl::fromLocalFile(QDir(helpFolder).filePath(QLatin1String(kStartPage))));
-    resize(640, 560);
+    resize(QSize(640, 560).boundedTo(roomOnScreen(*this)));
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event) {

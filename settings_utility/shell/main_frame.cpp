@@ -1,5 +1,6 @@
 #include "settings_utility/shell/main_frame.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
@@ -9,6 +10,7 @@
 
 #include "common/address_text.h"
 #include "common/ui/frame_hints.h"
+#include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/local_addresses.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/data_folder.h"
@@ -35,6 +37,7 @@ CMainFrame::CMainFrame(Context context)
     m_view = new CRX5UtyView(sheet, this);
     setCentralWidget(m_view);
     searchPage()->network().setSearchNetwork(m_preferences.storedSearchNetwork().toStdString());
+    searchPage()->setShowHelp([this](const QString& topic) { showHelpTopic(topic); });
     buildMenus();
     connect(this, &CMainFrame::loginHistoryChanged, detailedPage(),
             &detailed::CRX5Dset::loginHistorySettingChanged);
@@ -46,8 +49,11 @@ void CMainFrame::buildMenus() {
     m_historyOn = history->addAction(QStringLiteral("ON"), this, [this] { setLoginHistory(true); });
     m_historyOff =
         history->addAction(QStringLiteral("OFF"), this, [this] { setLoginHistory(false); });
-    m_clearHistory = menu->addAction(QStringLiteral("Clear Login History"), this,
-                                     [this] { clearLoginHistory(m_dataFolder, m_prompter); });
+    m_clearHistory = menu->addAction(QStringLiteral("Clear Login History"), this, [this] {
+        const ClearedHistories cleared = clearLoginHistory(m_dataFolder, m_prompter);
+        detailedPage()->controller().historiesCleared(cleared.loginHistory,
+                                                      cleared.settingsHistory);
+    });
     QMenu* times = menu->addMenu(QStringLiteral("Communication Time Setting"));
     const char* const labels[] = {"1 (Fastest)", "2", "3", "4", "5 (Slowest)"};
     for (std::size_t level = 0; level < m_timeActions.size(); ++level) {
@@ -62,8 +68,10 @@ void CMainFrame::buildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     m_help = help->addAction(QStringLiteral("How to Use RX-5 Settings Utility"), this,
                              &CMainFrame::showHelp);
+    m_help->setShortcut(QKeySequence::HelpContents);
     m_about = help->addAction(QStringLiteral("&About RX-5 Settings Utility ...."), this, [this] {
         AboutDialog about(this);
+        placeOverParent(about);
         about.exec();
     });
 
@@ -147,6 +155,7 @@ void CMainFrame::showHelp() {
     if (!m_helpWindow) {
         m_helpWindow = new HelpWindow(m_helpFolder, this);
         m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+        placeOverParent(*m_helpWindow);
     }
     m_helpWindow->show();
     m_helpWindow->raise();
@@ -170,6 +179,9 @@ void CMainFrame::showHelpTopic(const QString& topic) {
     }
     if (!m_topicHelp) {
         m_topicHelp = std::make_unique<HelpWindow>(m_helpFolder);
+    }
+    if (!m_topicHelp->isVisible()) {
+        placeOver(*m_topicHelp, QApplication::activeWindow());
     }
     m_topicHelp->showTopic(topic);
     m_topicHelp->show();
@@ -213,8 +225,10 @@ void CMainFrame::placeAtFirstShowing() {
     }
     // No sizing border: the window keeps the size its first page gives it.
     setFixedSize(size.width, size.height);
-    move(left, top);
-    m_corner = QPoint(left, top);
+    // A corner stored on a monitor that went, or one that leaves part of the frame off the
+    // screen, is moved as little as needed to show the whole frame.
+    placeOnScreen(*this, QPoint(left, top));
+    m_corner = pos();
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {

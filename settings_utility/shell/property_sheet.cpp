@@ -1,5 +1,7 @@
 #include "settings_utility/shell/property_sheet.h"
 
+#include <QTabBar>
+
 namespace rx5::shell {
 
 CPPGSheet::CPPGSheet(Prompter& prompter, discovery::NetworkInitialization::Options networkOptions,
@@ -9,8 +11,11 @@ CPPGSheet::CPPGSheet(Prompter& prompter, discovery::NetworkInitialization::Optio
       m_searchPage(
           new discovery::CRX5Init(prompter, std::move(networkOptions), std::move(adapters), this)),
       m_detailedPage(new detailed::CRX5Dset(std::move(detailedContext), this)) {
-    addTab(m_searchPage, QStringLiteral("Network Initialization"));
-    addTab(m_detailedPage, QStringLiteral("Detailed Network Settings"));
+    // The style draws no focus on a tab: the pages are chosen with Alt and their underlined
+    // letter, or Ctrl+Tab, and Tab goes through the page only.
+    tabBar()->setFocusPolicy(Qt::NoFocus);
+    addTab(m_searchPage, QStringLiteral("Network &Initialization"));
+    addTab(m_detailedPage, QStringLiteral("&Detailed Network Settings"));
 }
 
 }  // namespace rx5::shell

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/scripted_prompter.h"
 
 namespace rx5 {
 namespace {
@@ -25,9 +28,11 @@ std::string boxes(const Ipv4Field& field) {
 
 class Ipv4FieldTest : public testing::Test {
 protected:
-    Ipv4FieldTest() : m_field(new Ipv4Field(&m_window)) {
+    Ipv4FieldTest() : m_field(new Ipv4Field(m_prompter, &m_window)) {
         auto* layout = new QVBoxLayout(&m_window);
+        layout->addWidget(m_before);
         layout->addWidget(m_field);
+        layout->addWidget(m_after);
     }
 
     // Shows the field in an active window with the keyboard focus in its first box.
@@ -67,8 +72,11 @@ protected:
         return -1;
     }
 
+    test::ScriptedPrompter m_prompter;
     QWidget m_window;
+    QLineEdit* m_before = new QLineEdit(&m_window);
     Ipv4Field* m_field;
+    QLineEdit* m_after = new QLineEdit(&m_window);
 };
 
 TEST_F(Ipv4FieldTest, TypedAddressesLandInTheirBoxes) {
@@ -86,8 +94,9 @@ TEST_F(Ipv4FieldTest, TypedAddressesLandInTheirBoxes) {
         {"three digits without dots", "", "192168100200", "192|168|100|200", 3},
         {"a dot in an empty box stays", "", ".5", "5|||", 0},
         {"a second dot stays in the empty box", "", "1..2", "1|2||", 1},
-        {"a number above 255 becomes 255", "", "300", "255|||", 1},
-        {"the clamped box moves on", "", "2567", "255|7||", 1},
+        {"a number above 255 leaves 255 selected", "", "300", "255|||", 0},
+        {"the selected 255 is typed over", "", "2567", "7|||", 0},
+        {"a dot after the 255 moves on", "", "10.0.300.7", "10|0|255|7", 3},
         {"letters are refused", "", "1a2.3", "12|3||", 1},
         {"a dot in the last box does nothing", "", "1.2.3.4.5", "1|2|3|45", 3},
         {"backspace in an empty box goes back", "", "12.\b\b", "1|||", 0},
@@ -113,7 +122,6 @@ TEST_F(Ipv4FieldTest, FocusFromTheKeyboardOrTheWindowSelectsTheBox) {
     const Case cases[] = {
         {"Tab", Qt::TabFocusReason, "7|0|0|1"},
         {"the window (dialog opened)", Qt::ActiveWindowFocusReason, "7|0|0|1"},
-        {"a click places the cursor", Qt::MouseFocusReason, "107|0|0|1"},
     };
     open();
     for (const Case& c : cases) {
@@ -125,6 +133,91 @@ TEST_F(Ipv4FieldTest, FocusFromTheKeyboardOrTheWindowSelectsTheBox) {
         type(QStringLiteral("7"));
         EXPECT_EQ(boxes(*m_field), c.after);
     }
+}
+
+TEST_F(Ipv4FieldTest, ANumberAbove255IsNamedAtOnce) {
+    open();
+    type(QStringLiteral("10.0.30"));
+    EXPECT_TRUE(m_prompter.shown().empty());
+    type(QStringLiteral("0"));
+    EXPECT_EQ(m_prompter.shown(),
+              (std::vector<test::ScriptedPrompter::Shown>{
+                  {"300 is not a valid entry. Please specify a value between 0 and 255.",
+                   PromptIcon::Warning, PromptButtons::Ok}}));
+    EXPECT_EQ(boxes(*m_field), "10|0|255|");
+    EXPECT_EQ(focusedBox(), 2);
+    EXPECT_EQ(m_field->part(2)->selectedText(), QStringLiteral("255"));
+
+    // A pasted address says so too, and selects the box of the first such number.
+    m_prompter.clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("10.256.999.7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_prompter.texts(),
+              std::vector<std::string>{
+                  "256 is not a valid entry. Please specify a value between 0 and 255."});
+    EXPECT_EQ(boxes(*m_field), "10|255|255|7");
+    EXPECT_EQ(focusedBox(), 1);
+    EXPECT_EQ(m_field->part(1)->selectedText(), QStringLiteral("255"));
+    EXPECT_EQ(partOutOfRangeText(300),
+              "300 is not a valid entry. Please specify a value between 0 and 255.");
+}
+
+TEST_F(Ipv4FieldTest, AClickSelectsTheBoxSoTypingReplacesIt) {
+    struct Case {
+        const char* before;
+        int clicked;
+        const char* keys;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"0.0.0.0", 0, "127.0.0.11", "127|0|0|11"},
+        {"127.0.0.1", 0, "10.0.0.5", "10|0|0|5"},
+        {"192.168.1.20", 2, "7.9", "192|168|7|9"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        m_field->setText(QString::fromLatin1(c.before));
+        m_before->setFocus(Qt::OtherFocusReason);
+        QLineEdit* box = m_field->part(c.clicked);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
+        EXPECT_EQ(box->selectedText(), box->text());
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(boxes(*m_field), c.after);
+    }
+    // A click into the box that has the focus (the dialog opened with it) selects it too.
+    m_field->setText(QStringLiteral("10.0.0.1"));
+    QLineEdit* box = m_field->part(0);
+    box->setFocus(Qt::OtherFocusReason);
+    box->setCursorPosition(2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("10"));
+    type(QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(boxes(*m_field), "10|0|0|2");
+}
+
+TEST_F(Ipv4FieldTest, TheFieldIsOneTabStop) {
+    open();
+    m_before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_before, Qt::Key_Tab);
+    EXPECT_EQ(focusedBox(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), m_after);
+
+    // From any box, Tab leaves the field forwards and Shift+Tab backwards.
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QTest::mouseClick(m_field->part(i), Qt::LeftButton);
+        ASSERT_EQ(focusedBox(), i);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), m_after);
+        QTest::mouseClick(m_field->part(i), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), m_before);
+    }
+    m_after->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedBox(), 0);
 }
 
 TEST_F(Ipv4FieldTest, NumbersReadBlankBoxesAsZero) {
@@ -202,6 +295,25 @@ TEST_F(Ipv4FieldTest, PastingADottedAddressFillsEveryBox) {
     QApplication::sendEvent(box, &menuRequest);
     EXPECT_TRUE(pasted);
     EXPECT_EQ(boxes(*m_field), "172|16|0|9");
+}
+
+TEST_F(Ipv4FieldTest, ADisabledFieldKeepsItsDots) {
+    open();
+    m_field->setEnabled(false);
+    const QList<QLabel*> dots = m_field->findChildren<QLabel*>();
+    ASSERT_EQ(dots.size(), 3);
+    const int background = m_window.palette().color(QPalette::Window).lightness();
+    for (QLabel* dot : dots) {
+        // The darkest pixel of the dot stands out from the window as the enabled dot does.
+        const QImage picture = dot->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                darkest = std::min(darkest, picture.pixelColor(x, y).lightness());
+            }
+        }
+        EXPECT_LT(darkest, background - 60);
+    }
 }
 
 TEST_F(Ipv4FieldTest, BoxesAreSizedForThreeDigits) {

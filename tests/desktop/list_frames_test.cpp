@@ -1,10 +1,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "settings_utility/detailed_settings/retrieval_page.h"
 #include "settings_utility/discovery/search_page.h"
 #include "start_menu/start_dialog.h"
 #include "tests/start_menu/launch_fixtures.h"
@@ -83,6 +85,19 @@ TEST(ListFramesAtScale150, SearchPageListsKeepTheirFourBorders) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     expectAllEdges(page, *page.resultView(), "the search results");
     expectAllEdges(page, *page.adapterList(), "the computer's addresses");
+}
+
+TEST(ListFramesAtScale150, DetailedSettingsListKeepsItsFourBorders) {
+    const QTemporaryDir dataFolder;
+    detailed::PageContext context;
+    context.services.dataFolder = dataFolder.path().toStdString();
+    context.services.prompter = std::make_shared<test::ScriptedPrompter>();
+    context.services.clock = [] { return std::int64_t{0}; };
+    context.services.settings = [] { return detailed::ExchangeSettings{}; };
+    detailed::CRX5Dset page(context);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    expectAllEdges(page, *page.settingsList(), "the settings list");
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // loopback reached through the real VyxHttpClient library.
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 #include "VyxHttpClient.h"
+#include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/login_history.h"
 #include "settings_utility/detailed_settings/retrieval_page.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
@@ -88,8 +92,9 @@ private slots:
     void cleanup();
 
     void readListsTheSettingsInFileOrderAndKeepsTheLogin();
-    void failedReadsKeepTheList_data();
-    void failedReadsKeepTheList();
+    void passwordsShowOnlyWhenAsked();
+    void failedReadsEmptyTheList_data();
+    void failedReadsEmptyTheList();
     void nothingListeningAndAnEmptyDomain();
     void cancelDuringAFailingAndASucceedingRead();
     void fullExchangeTableLeavesThePageIdle();
@@ -106,6 +111,8 @@ private slots:
     void slotsFullAndOldSlotsFreedByASendOnly();
     void closeIsRefusedWhileAnExchangeRuns();
     void listAndEditorKeepTheirProportions();
+    void pageTakesKeysAsOnTheDesktop();
+    void editorTakesKeysAsOnTheDesktop();
 
 private:
     PageContext context();
@@ -228,7 +235,9 @@ void TestDetailedWindows::readListsTheSettingsInFileOrderAndKeepsTheLogin() {
     QCOMPARE(page.statusLabel()->text(), QStringLiteral("Please Wait"));
     QVERIFY(page.getSettingsButton()->isHidden());
     QVERIFY(page.cancelButton()->isVisible());
+    QCOMPARE(page.cursor().shape(), Qt::BusyCursor);  // while the device is waited for
     waitUntilIdle(page);
+    QCOMPARE(page.cursor().shape(), Qt::ArrowCursor);
 
     QCOMPARE(m_prompter->shown(), std::vector<Shown>{information("Reception Successful")});
     QVERIFY(page.getSettingsButton()->isVisible() && page.getSettingsButton()->isEnabled());
@@ -257,7 +266,49 @@ void TestDetailedWindows::readListsTheSettingsInFileOrderAndKeepsTheLogin() {
     QCOMPARE(requests[1].head, parameterRequest());
 }
 
-void TestDetailedWindows::failedReadsKeepTheList_data() {
+void TestDetailedWindows::passwordsShowOnlyWhenAsked() {
+    m_devices->device().update([](devsim::Rx5State& state) {
+        state.parameters[10].value = "abcde";  // wlan_wep_key
+        state.parameters[19].value = "";       // pop3_passwd: an empty one stays empty
+    });
+    CRX5Dset& page = makePage();
+    readDevice();
+    const auto row = [&](int index) { return rowsOf(page.settingsList()).value(index); };
+    QCOMPARE(row(4), QStringLiteral("Login Password=********"));
+    QCOMPARE(row(10), QStringLiteral("Wireless LAN WEP Key Code=********"));
+    QCOMPARE(row(19), QStringLiteral("POP Password="));
+    QCOMPARE(row(3), QStringLiteral("Login ID=admin"));
+
+    // The list's context menu, opened as a right click opens it, shows them and hides them again.
+    const auto toggleFromMenu = [&] {
+        QString checked;
+        QTimer::singleShot(0, &page, [&] {
+            QMenu* menu = page.settingsListMenu();
+            QVERIFY(menu != nullptr);
+            const QList<QAction*> actions = menu->actions();
+            QCOMPARE(actions.size(), 1);
+            QCOMPARE(actions[0]->text(), QStringLiteral("Show Passwords"));
+            actions[0]->trigger();
+            checked = actions[0]->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            menu->close();
+        });
+        QWidget* viewport = page.settingsList()->viewport();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &request);
+        return checked;
+    };
+    QCOMPARE(toggleFromMenu(), QStringLiteral("on"));
+    QCOMPARE(row(4), QStringLiteral("Login Password=secret"));
+    QCOMPARE(row(10), QStringLiteral("Wireless LAN WEP Key Code=abcde"));
+    QCOMPARE(toggleFromMenu(), QStringLiteral("off"));
+    QCOMPARE(row(4), QStringLiteral("Login Password=********"));
+
+    // The editor still gets the values themselves.
+    QCOMPARE(valuesOfRows(page.controller().rows())[kLoginPasswd], std::string("secret"));
+}
+
+void TestDetailedWindows::failedReadsEmptyTheList_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("probe served") << 0
@@ -268,12 +319,12 @@ void TestDetailedWindows::failedReadsKeepTheList_data() {
     QTest::newRow("404") << 3 << "Network Details : Communication Error(Response Error)";
 }
 
-void TestDetailedWindows::failedReadsKeepTheList() {
+void TestDetailedWindows::failedReadsEmptyTheList() {
     QFETCH(int, fault);
     QFETCH(QString, message);
     CRX5Dset& page = makePage();
     readDevice();
-    const QStringList before = rowsOf(page.settingsList());
+    QCOMPARE(page.settingsList()->topLevelItemCount(), 26);
     const std::string settingTxt = m_folder->read("Setting.txt");
     m_prompter->clear();
 
@@ -287,7 +338,7 @@ void TestDetailedWindows::failedReadsKeepTheList() {
     QTest::mouseClick(page.getSettingsButton(), Qt::LeftButton);
     waitUntilIdle(page);
     QCOMPARE(m_prompter->shown(), std::vector<Shown>{warning(message.toStdString().c_str())});
-    QCOMPARE(rowsOf(page.settingsList()), before);
+    QCOMPARE(page.settingsList()->topLevelItemCount(), 0);
     QCOMPARE(m_folder->read("Setting.txt"), settingTxt);
     QCOMPARE(page.controller().lastOutcome(), fault == 0 ? kReceptionBusy : kReceptionFailed);
 }
@@ -387,6 +438,9 @@ void TestDetailedWindows::settingsHistoryEntryAndItsDeletedFile() {
 void TestDetailedWindows::changeSettingsOpensTheEditorWithTheList() {
     CRX5Dset& page = makePage();
     readDevice();
+    const QRect available = page.screen()->availableGeometry();
+    page.move(available.center() - page.rect().center());
+    QRect editorFrame;
     bool seen = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -403,6 +457,8 @@ void TestDetailedWindows::changeSettingsOpensTheEditorWithTheList() {
         QCOMPARE(w.recipientPort->text(), QString::number(m_devices->port()));
         QVERIFY(!w.essId->isEnabled());  // wireless LAN is off
         QVERIFY(w.cancel->isHidden());
+        editorFrame =
+            QRect(editor->pos(), editor->size().grownBy(rx5::expectedFrameMargins(*editor)));
         QTest::mouseClick(w.help, Qt::LeftButton);
         QCOMPARE(m_helpTopic, QStringLiteral("detailed.html#editor"));
         editor->reject();
@@ -411,6 +467,9 @@ void TestDetailedWindows::changeSettingsOpensTheEditorWithTheList() {
     m_folder->write("SettingH_1_2_3_4.txt", "x");
     QTest::mouseClick(page.changeSettingsButton(), Qt::LeftButton);
     QVERIFY(seen);
+    // Centred over the page's window, with its whole frame on the screen.
+    QVERIFY(available.contains(editorFrame));
+    QVERIFY((editorFrame.center() - page.frameGeometry().center()).manhattanLength() <= 2);
     // The settings history is filled again when the editor closes.
     QCOMPARE(page.settingsHistoryList()->count(), 1);
 }
@@ -430,6 +489,7 @@ void TestDetailedWindows::sendThenNoKeepsTheChangeForTheNextRestart() {
     QVERIFY(w.status->autoFillBackground());
     QVERIFY(w.send->isHidden() && w.cancel->isVisible() && !w.close->isEnabled());
     QVERIFY(w.restart->isVisible() && !w.restart->isEnabled());
+    QCOMPARE(editor->cursor().shape(), Qt::BusyCursor);  // while the device is waited for
     waitUntilIdle(*editor);
 
     QCOMPARE(m_prompter->shown(),
@@ -439,6 +499,7 @@ void TestDetailedWindows::sendThenNoKeepsTheChangeForTheNextRestart() {
                   PromptIcon::Warning, PromptButtons::YesNo},
                  information("To activate the settings it is necessary to restart the "
                              "communication function.")}));
+    QCOMPARE(editor->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(w.status->text(), QStringLiteral("Transfer Complete"));
     QVERIFY(!w.status->autoFillBackground());
     QVERIFY(w.send->isVisible() && w.cancel->isHidden() && w.close->isEnabled());
@@ -599,6 +660,87 @@ void TestDetailedWindows::closeIsRefusedWhileAnExchangeRuns() {
     QTest::mouseClick(w.cancel, Qt::LeftButton);
     QTest::keyClick(editor.get(), Qt::Key_Escape);
     QVERIFY(!editor->isVisible());
+}
+
+void TestDetailedWindows::pageTakesKeysAsOnTheDesktop() {
+    CRX5Dset& page = makePage();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    // Tab goes as the page reads: into the radio pair at the chosen one, then its field.
+    page.loginHistoryList()->setFocus(Qt::TabFocusReason);
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.addressRadio());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.addressField()->part(0));
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.loginIdField());
+    QTest::mouseClick(page.domainRadio(), Qt::LeftButton);
+    page.loginHistoryList()->setFocus(Qt::TabFocusReason);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.domainRadio());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.domainField());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), page.loginIdField());
+
+    // Alt and the underlined letter reach the fields.
+    QTest::keyClick(&page, Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), page.addressRadio());
+    QTest::keyClick(&page, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), page.passwordField());
+
+    // Enter on the focused "Get Settings" reads the device; "Cancel" has the focus meanwhile
+    // and "Get Settings" takes it back.
+    QTest::mouseClick(page.addressRadio(), Qt::LeftButton);
+    typeAddress(page.addressField(), QString::fromLatin1(kDeviceAddress));
+    typeInto(page.loginIdField(), QStringLiteral("admin"));
+    typeInto(page.passwordField(), QStringLiteral("secret"));
+    typeInto(page.portField(), QString::number(m_devices->port()));
+    page.getSettingsButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.getSettingsButton(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), page.cancelButton());
+    waitUntilIdle(page);
+    QCOMPARE(m_prompter->texts(), std::vector<std::string>{"Reception Successful"});
+    QCOMPARE(QApplication::focusWidget(), page.getSettingsButton());
+}
+
+void TestDetailedWindows::editorTakesKeysAsOnTheDesktop() {
+    const ParamValues values = writeDeviceFile();
+    auto editor = makeEditor(values);
+    const auto& w = editor->widgets();
+    // The texts read as before: the mnemonic marks only underline a letter.
+    QCOMPARE(w.send->text().remove(QLatin1Char('&')), QStringLiteral("Send Settings"));
+    QCOMPARE(w.restart->text().remove(QLatin1Char('&')), QStringLiteral("RX-5 Restart"));
+    QCOMPARE(w.close->text().remove(QLatin1Char('&')), QStringLiteral("Close"));
+
+    // An address is one stop, and the groups' frame takes none.
+    w.ipAddress->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.subnetMask->part(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w.ipAddress->part(0));
+    w.close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.ipAddress->part(0));
+    // Into a radio pair at the chosen radio.
+    w.loginPassword->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.dns.off);
+    QTest::keyClick(editor.get(), Qt::Key_E, Qt::AltModifier);  // "Wireless LAN ESS-ID"
+    QCOMPARE(QApplication::focusWidget(), w.dns.off);           // disabled: nothing moves
+
+    // F1 is "Help".
+    QTest::keyClick(editor.get(), Qt::Key_F1);
+    QCOMPARE(m_helpTopic, QStringLiteral("detailed.html#editor"));
+
+    // After a send, and the restart it asks for, the focus is on "Send Settings" again.
+    w.send->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.send, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.cancel);
+    waitUntilIdle(*editor);
+    QCOMPARE(w.status->text(), QStringLiteral("Transfer Complete"));
+    QCOMPARE(QApplication::focusWidget(), w.send);
 }
 
 void TestDetailedWindows::listAndEditorKeepTheirProportions() {

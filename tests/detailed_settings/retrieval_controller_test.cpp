@@ -286,20 +286,50 @@ TEST_F(RetrievalControllerTest, AClearedLoginHistoryIsNotBroughtBack) {
               (std::vector<LoginRecord>{{"192.168.1.20", "admin", "secret", 80}}));
 }
 
-TEST_F(RetrievalControllerTest, AFailedReadKeepsTheListAndTheFile) {
+TEST_F(RetrievalControllerTest, AFailedReadEmptiesTheListAndKeepsTheFile) {
     answerWithDevice(deviceValues());
     readToEnd();
-    const auto rows = m_view.rows;
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
     m_prompter->clear();
     auto other = deviceValues();
     other[kLoginPasswd] = "changed";
     answerWithDevice(other);
     readToEnd();
     EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{"Login ID, Password is Invalid."});
-    EXPECT_EQ(m_view.rows, rows);
+    EXPECT_TRUE(m_view.rows.empty());
+    EXPECT_TRUE(m_page->rows().empty());
     EXPECT_EQ(m_folder.read("Setting.txt"), parameterText(deviceValues()));
     EXPECT_EQ(m_page->lastOutcome(), kReceptionFailed);
     EXPECT_TRUE(m_view.idle());
+
+    // "Change Settings" then offers nothing of the device read before.
+    m_page->changeSettings();
+    ASSERT_EQ(m_view.editorValues.size(), 1u);
+    EXPECT_EQ(m_view.editorValues[0], ParamValues{});
+}
+
+TEST_F(RetrievalControllerTest, ACancelledOrRefusedReadLeavesNoOtherDevicesSettings) {
+    answerWithDevice(deviceValues());
+    readToEnd();
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
+    m_http.hold(kRead);
+    m_page->getSettings();
+    EXPECT_TRUE(m_view.rows.empty());
+    m_page->cancel();
+    EXPECT_TRUE(m_page->rows().empty());
+    m_http.release();
+    ASSERT_TRUE(waitFor([&] { return m_session.board->table.slot(0).key.load() == 0; }));
+
+    m_page->settingsHistoryOpened();
+    m_folder.write("SettingH_10_0_0_7.txt", parameterText(deviceValues()));
+    m_page->settingsHistoryChosen("10.0.0.7");
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
+    m_prompter->clear();
+    m_view.typed = {false, "", "10.0.0.8", "admin", "secret", "0"};
+    m_page->getSettings();
+    EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{"Port Number Error"});
+    EXPECT_EQ(m_session.recipient.host, "10.0.0.8");
+    EXPECT_TRUE(m_view.rows.empty());
 }
 
 TEST_F(RetrievalControllerTest, CancelReturnsAtOnceAndTheLateWorkerChangesNothing) {
@@ -361,6 +391,50 @@ TEST_F(RetrievalControllerTest, SettingsHistoryEntries) {
     std::filesystem::create_directory(m_folder.file("Setting.txt"));
     m_page->settingsHistoryChosen("10.0.0.8");
     EXPECT_EQ(m_prompter->texts(), std::vector<std::string>{"No History File Found"});
+}
+
+TEST_F(RetrievalControllerTest, ASettingsHistoryEntryShowsTheValuesAsTyped) {
+    // A history file is a copy of a send file: values encoded, the time difference colon-less.
+    auto sent = deviceValues();
+    sent[kWlanGroupId] = "Main%26nbspOffice";
+    sent[kSmtpServerName] = "a%26b%2bc%3dd%25";
+    sent[kTimeDiff] = "%2b0500";
+    m_folder.write("SettingH_10_0_0_7.txt", parameterText(sent));
+    m_page->settingsHistoryChosen("10.0.0.7");
+    ASSERT_EQ(m_view.rows.size(), kParamCount);
+    EXPECT_EQ(m_view.rows[9].value, "Main Office");
+    EXPECT_EQ(m_view.rows[15].value, "a&b+c=d%");
+    EXPECT_EQ(m_view.rows[25].value, "+05:00");
+
+    m_page->changeSettings();
+    ASSERT_EQ(m_view.editorValues.size(), 1u);
+    auto typed = deviceValues();
+    typed[kWlanGroupId] = "Main Office";
+    typed[kSmtpServerName] = "a&b+c=d%";
+    typed[kTimeDiff] = "+05:00";
+    EXPECT_EQ(m_view.editorValues[0], typed);
+    EXPECT_EQ(m_folder.read("SettingH_10_0_0_7.txt"), parameterText(sent));
+}
+
+TEST(SettingsRows, PasswordsAndTheWepKeyShowAsAsterisksUnlessAsked) {
+    struct Case {
+        SettingsRow row;
+        const char* hidden;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"Login Password", "secret", "login_passwd"}, "********", "secret"},
+        {{"Wireless LAN WEP Key Code", "abcde", "wlan_wep_key"}, "********", "abcde"},
+        {{"POP Password", "p w", "pop3_passwd"}, "********", "p w"},
+        {{"POP Password", "", "pop3_passwd"}, "", ""},
+        {{"Login ID", "admin", "login_id"}, "admin", "admin"},
+        {{"POP User ID", "\x95\x5c", "pop3_user_id"}, "表", "表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.key);
+        EXPECT_EQ(rowValueText(c.row, false), c.hidden);
+        EXPECT_EQ(rowValueText(c.row, true), c.shown);
+    }
 }
 
 TEST_F(RetrievalControllerTest, ChoosingALoginHistoryEntry) {

@@ -39,11 +39,11 @@ TEST(SettingDatagram, CarriesMacLoginNewAddressAndDeviceData) {
     DeviceTable table;
     table.add(rx5::test::deviceAt({10, 0, 0, 7}, 0x33));
     table.select(0);
-    applySettingEntry({{192, 168, 5, 20}, {255, 255, 0, 0}}, table);
     LoginBuffers login;
     login.fill("abcdefghijklmnopqrst", "pass");  // 20 characters: only the first 15 go out
 
-    const SettingDatagram datagram = settingDatagram(table.selected(), login);
+    const SettingDatagram datagram = settingDatagram(
+        withSettingEntry(table.selected(), {{192, 168, 5, 20}, {255, 255, 0, 0}}), login);
 
     SettingDatagram expected{};
     expected[0] = 0x05;

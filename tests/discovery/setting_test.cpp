@@ -167,6 +167,44 @@ TEST_F(SettingTest, AReplyIsReceivedWhileADataHeaderErrorIsShown) {
                                                      SettingOutcome::HeaderError}));
 }
 
+// The table takes an address only from a device that confirmed it: one refused with a wrong
+// password neither blocks another device from that address nor keeps its own real one free.
+TEST_F(SettingTest, TheTableTakesOnlyAnAddressTheDeviceConfirmed) {
+    startDevices(devsim::makeDevices(3));
+    auto network = searchAndSelect();
+    ASSERT_EQ(network->resultList().rowCount(), 3);
+    const auto macOf = [&](int row) { return network->resultList().row(row)[2]; };
+    const auto firstAddress = parseIpv4(network->resultList().row(0)[0]).value();
+    const discovery::SettingEntry wanted{{10, 1, 1, 50}, {255, 255, 255, 0}};
+
+    ASSERT_EQ(network->acceptSettingEntry(wanted, "vyx-user", "guess"), std::nullopt);
+    EXPECT_EQ(sendAndWait(*network), SettingOutcome::WrongLogin);
+    EXPECT_EQ(network->table().selected().ipText(), formatIpv4(firstAddress));
+
+    m_devices->setFaults({.silent = true});
+    ASSERT_EQ(network->acceptSettingEntry(wanted, "vyx-user", "qmr-tulvex"), std::nullopt);
+    ASSERT_EQ(network->startSetting(), SettingStart::Sent);
+    ASSERT_TRUE(waitUntil([&] { return m_devices->receivedSettings().size() == 2; }));
+    EXPECT_EQ(network->table().selected().ipText(), formatIpv4(firstAddress));
+    m_devices->setFaults({});
+
+    m_prompter.clear();
+    ASSERT_TRUE(network->selectByMacText(macOf(1)));
+    EXPECT_EQ(network->acceptSettingEntry(wanted, "vyx-user", "qmr-tulvex"), std::nullopt);
+    ASSERT_TRUE(network->selectByMacText(macOf(2)));
+    EXPECT_EQ(network->acceptSettingEntry({firstAddress, wanted.mask}, "vyx-user", "qmr-tulvex"),
+              discovery::kSameIpExists);
+
+    // Confirmed, the address is the device's: no other device may take it now.
+    ASSERT_TRUE(network->selectByMacText(macOf(1)));
+    ASSERT_EQ(network->acceptSettingEntry(wanted, "vyx-user", "qmr-tulvex"), std::nullopt);
+    EXPECT_EQ(sendAndWait(*network), SettingOutcome::Completed);
+    EXPECT_EQ(network->table().selected().ipText(), "10.1.1.50");
+    ASSERT_TRUE(network->selectByMacText(macOf(2)));
+    EXPECT_EQ(network->acceptSettingEntry(wanted, "vyx-user", "qmr-tulvex"),
+              discovery::kSameIpExists);
+}
+
 TEST_F(SettingTest, FailedCheckSendsNothingAndKeepsTheDevice) {
     startDevices(devsim::makeDevices(2));
     auto network = searchAndSelect();

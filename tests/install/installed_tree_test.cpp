@@ -33,12 +33,15 @@ TEST(InstalledTree, StartMenuFindsItsSettingsAndArtwork) {
 
 TEST(InstalledTree, XmlUpdaterFindsItsArtwork) {
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
-    options.programFolder = kProgramFolder;
     options.artworkFolder = rx5::xmlupdate::findArtworkFolder(kProgramFolder);
     EXPECT_EQ(options.artworkFolder, kDataFolder);
     rx5::test::ScriptedPrompter prompter;
     const rx5::xmlupdate::CRX5XmlUpdateDlg dialog(prompter, std::move(options));
     EXPECT_FALSE(dialog.windowIcon().availableSizes().isEmpty());
+}
+
+TEST(InstalledTree, XmlUpdaterFindsItsHelp) {
+    EXPECT_EQ(rx5::xmlupdate::findHelpPage(kProgramFolder), kDataFolder + "/help/xml_update.html");
 }
 
 }  // namespace

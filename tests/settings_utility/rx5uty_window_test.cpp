@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlatformSurfaceEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -15,11 +16,13 @@
 #include <memory>
 #include <optional>
 
+#include "common/ui/window_placement.h"
 #include "devsim/udp_device.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/shell/about_dialog.h"
 #include "settings_utility/shell/application.h"
 #include "settings_utility/shell/deferred_icon_style.h"
+#include "settings_utility/shell/help_window.h"
 #include "tests/support/loopback.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -140,12 +143,15 @@ private slots:
     void typedAddressesGetTheirChecksMessages();
     void networkSettingsDialogIsSizedToItsContent();
     void ctrlYNTogglesThePortFields();
+    void keysReachEveryControlAsOnTheDesktop();
+    void networkSettingsTakesKeysAsOnTheDesktop();
     void searchingWindowHidesOnEscapeAndClosesAtTheEnd();
     void firstStartStoresLoginHistoryOn();
     void storedCommunicationTimeIsReadAndMarked_data();
     void storedCommunicationTimeIsReadAndMarked();
     void menuCommandsStoreTheirValues();
     void windowIsPlacedFromTheStoredPositionOrAtTheOrigin();
+    void aPositionPartlyOffTheScreenIsMovedOntoIt();
     void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data();
     void frameCornerIsPlacedBeforeTheDesktopSeesTheWindow();
     void clearLoginHistoryAsksTwice();
@@ -255,6 +261,7 @@ void TestRX5Uty::searchSelectAndSendGivesTheDevicesResult() {
     QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
     QCOMPARE(m_prompter.shown().front(),
              (Shown{"Settings Completed", PromptIcon::Information, PromptButtons::Ok}));
+    QVERIFY(!page().testAttribute(Qt::WA_SetCursor));
     QCOMPARE(m_devices->devices()[1].ip, (std::array<std::uint8_t, 4>{10, 0, 0, 77}));
     // The list keeps the former address until the next search.
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("10.0.0.2"));
@@ -368,10 +375,12 @@ void TestRX5Uty::silentDeviceGetsAMessageAndTheNextSearchWorks() {
     }));
     QTRY_VERIFY_WITH_TIMEOUT(m_devices->receivedSettings().size() == 1, 5000);
     QVERIFY(m_prompter.shown().empty());
+    QCOMPARE(page().cursor().shape(), Qt::BusyCursor);  // while the device is waited for
     QTRY_COMPARE_WITH_TIMEOUT(m_prompter.shown().size(), std::size_t{1}, 5000);
     QCOMPARE(m_prompter.shown().front(),
              (Shown{"The device did not answer the setting within 10 seconds.", PromptIcon::Warning,
                     PromptButtons::Ok}));
+    QVERIFY(!page().testAttribute(Qt::WA_SetCursor));
 
     m_devices->setFaults({});
     searchToEnd();
@@ -388,15 +397,19 @@ void TestRX5Uty::typedAddressesGetTheirChecksMessages() {
     struct Case {
         const char* ip;    // typed over the field's whole content
         const char* mask;  // typed the same way when not empty
-        const char* message;
+        std::vector<const char*> messages;
     };
     const Case cases[] = {
-        {"255.255.255.255", "", "IP Address Error"},
-        {"0.0.0.0", "", "IP Address Error"},
-        {"10.0.0.300", "", "Address Setting Error"},  // the last box holds 255
-        {"10.0.0.0", "", "Address Setting Error"},
-        {"10.0.0.2", "", "The same IP address already exists."},
-        {"192.168.100.200", "255.255.0.0", "Settings Completed"},
+        {"255.255.255.255", "", {"IP Address Error"}},
+        {"0.0.0.0", "", {"IP Address Error"}},
+        // Said at once; the last box then holds 255, which "Send" refuses.
+        {"10.0.0.300",
+         "",
+         {"300 is not a valid entry. Please specify a value between 0 and 255.",
+          "Address Setting Error"}},
+        {"10.0.0.0", "", {"Address Setting Error"}},
+        {"10.0.0.2", "", {"The same IP address already exists."}},
+        {"192.168.100.200", "255.255.0.0", {"Settings Completed"}},
     };
     // Keys go where the keyboard focus is, as on a desktop.
     const auto type = [](const char* text) {
@@ -428,12 +441,16 @@ void TestRX5Uty::typedAddressesGetTheirChecksMessages() {
             }
         }));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.texts().size(), std::size(cases), 5000);
-    QStringList messages;
     QStringList expected;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        messages.append(QString::fromStdString(m_prompter.texts()[i]));
-        expected.append(QString::fromLatin1(cases[i].message));
+    for (const Case& c : cases) {
+        for (const char* message : c.messages) {
+            expected.append(QString::fromLatin1(message));
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter.texts().size(), std::size_t(expected.size()), 5000);
+    QStringList messages;
+    for (const std::string& text : m_prompter.texts()) {
+        messages.append(QString::fromStdString(text));
     }
     QCOMPARE(typed, (QStringList{"255.255.255.255 255.255.255.0", "0.0.0.0 255.255.255.0",
                                  "10.0.0.255 255.255.255.0", "10.0.0.0 255.255.255.0",
@@ -464,6 +481,12 @@ void TestRX5Uty::networkSettingsDialogIsSizedToItsContent() {
         QVERIFY(mac->fontMetrics().horizontalAdvance(mac->text()) < mac->contentsRect().width());
         QVERIFY(mac->width() <= 2 * dialog->ipField()->width());
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        // Centred over the main window, with its whole frame on the screen.
+        const QRect frame(dialog->pos(),
+                          dialog->size().grownBy(rx5::expectedFrameMargins(*dialog)));
+        QVERIFY(dialog->screen()->availableGeometry().contains(frame));
+        QVERIFY((frame.center() - m_app->mainFrame()->frameGeometry().center()).manhattanLength() <=
+                2);
         QTest::keyClick(dialog, Qt::Key_Escape);
     }));
 }
@@ -501,6 +524,125 @@ void TestRX5Uty::ctrlYNTogglesThePortFields() {
     typeInto(searchPage.receivePortField(), QStringLiteral("62a015"));  // digits only
     QCOMPARE(searchPage.receivePortField()->text(), QStringLiteral("62015"));
     QCOMPARE(searchPage.network().receivePort(), std::uint16_t{62015});
+}
+
+void TestRX5Uty::keysReachEveryControlAsOnTheDesktop() {
+    startApp();
+    startDevices(devsim::makeDevices(2));
+    CMainFrame* frame = m_app->mainFrame();
+    QApplication::setActiveWindow(frame);
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QTreeView* list = page().resultView();
+
+    // The texts read as before: the mnemonic marks only underline a letter.
+    QCOMPARE(page().searchButton()->text().remove(QLatin1Char('&')), QStringLiteral("Search"));
+    QCOMPARE(page().changeSettingsButton()->text().remove(QLatin1Char('&')),
+             QStringLiteral("Change Settings"));
+    auto* sheet = qobject_cast<QTabWidget*>(frame->view()->sheet());
+    QCOMPARE(sheet->tabText(0).remove(QLatin1Char('&')), QStringLiteral("Network Initialization"));
+    QCOMPARE(sheet->tabText(1).remove(QLatin1Char('&')),
+             QStringLiteral("Detailed Network Settings"));
+
+    // Enter on a focused button presses it; the button has the focus again after the search.
+    page().searchButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page().searchButton(), Qt::Key_Return);
+    QVERIFY(!page().searchButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page().searchButton()->isEnabled(), 10000);
+    QCOMPARE(frame->focusWidget(), page().searchButton());
+    QCOMPARE(list->model()->rowCount(), 2);
+    QApplication::setActiveWindow(frame);  // the Searching window had it meanwhile
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+
+    // Tab goes as the page reads (the tabs and the computer's addresses are no stops); Alt and
+    // the underlined letter reach the list and the buttons.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page().changeSettingsButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page().searchButton());
+    QTest::keyClick(frame, Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(frame, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(sheet->currentIndex(), 1);
+    QTest::keyClick(frame, Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(sheet->currentIndex(), 0);
+
+    // Enter on a device is "Change Settings".
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QString mac;
+    const auto pressEnter = [&] {
+        QTest::keyClick(list, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the dialog opens once the key has been delivered
+    };
+    QVERIFY(answerModal<CInitSet>(pressEnter, [&](CInitSet* dialog) {
+        mac = dialog->macField()->text();
+        dialog->reject();
+    }));
+    QCOMPARE(mac, QStringLiteral("00-80-92-00-00-02"));
+
+    // F1 opens the help.
+    QApplication::setActiveWindow(frame);
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_F1);
+    QVERIFY(frame->helpWindow() && frame->helpWindow()->isVisible());
+    frame->helpWindow()->close();
+}
+
+void TestRX5Uty::networkSettingsTakesKeysAsOnTheDesktop() {
+    startApp();
+    startDevices(devsim::makeDevices(1));
+    searchToEnd();
+    page().resultView()->setCurrentIndex(page().resultView()->model()->index(0, 0));
+    QStringList order;
+    QStringList labels;
+    bool helpShown = false;
+    const auto changeSettings = [&] {
+        QTest::mouseClick(page().changeSettingsButton(), Qt::LeftButton);
+    };
+    QVERIFY(answerModal<CInitSet>(changeSettings, [&](CInitSet* dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // Tab goes as the dialog reads, an address being one stop.
+        const std::vector<std::pair<QWidget*, QString>> names = {
+            {dialog->ipField()->part(0), "IP Address"},
+            {dialog->macField(), "MAC Address"},
+            {dialog->maskField()->part(0), "Subnet mask"},
+            {dialog->loginIdField(), "Login ID"},
+            {dialog->passwordField(), "Password"},
+            {dialog->sendButton(), "Send"},
+            {dialog->cancelButton(), "Cancel"}};
+        for (int i = 0; i < 8; ++i) {
+            const auto named = std::find_if(names.begin(), names.end(), [](const auto& n) {
+                return n.first == QApplication::focusWidget();
+            });
+            order.append(named != names.end() ? named->second : QStringLiteral("?"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr) {
+                labels.append(label->text());
+            }
+        }
+        QTest::keyClick(dialog, Qt::Key_L, Qt::AltModifier);
+        QVERIFY(dialog->loginIdField()->hasFocus());
+        QTest::keyClick(dialog, Qt::Key_F1);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            helpShown =
+                helpShown || (window->isVisible() && qobject_cast<rx5::shell::HelpWindow*>(window));
+        }
+        QTest::keyClick(dialog, Qt::Key_C, Qt::AltModifier);  // "Cancel"
+    }));
+    QCOMPARE(order, (QStringList{"IP Address", "MAC Address", "Subnet mask", "Login ID", "Password",
+                                 "Send", "Cancel", "IP Address"}));
+    QCOMPARE(labels, (QStringList{"IP &Address", "&MAC Address", "Su&bnet mask", "&Login ID",
+                                  "&Password"}));
+    QVERIFY(helpShown);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<rx5::shell::HelpWindow*>(window)) {
+            window->close();
+        }
+    }
 }
 
 void TestRX5Uty::searchingWindowHidesOnEscapeAndClosesAtTheEnd() {
@@ -615,6 +757,21 @@ void TestRX5Uty::windowIsPlacedFromTheStoredPositionOrAtTheOrigin() {
     QCOMPARE(m_app->mainFrame()->pos(), QPoint(120, 80));
 }
 
+void TestRX5Uty::aPositionPartlyOffTheScreenIsMovedOntoIt() {
+    // Left on a larger screen or a second monitor: the corner is on this screen, the rest not.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    m_store->setValue(QStringLiteral("MainFrame/left"), available.right() - 100);
+    m_store->setValue(QStringLiteral("MainFrame/top"), available.bottom() - 50);
+    startApp();
+    CMainFrame* frame = m_app->mainFrame();
+    const QRect placed(frame->pos(), frame->size().grownBy(rx5::expectedFrameMargins(*frame)));
+    QVERIFY(available.contains(placed));
+    QCOMPARE(placed.bottomRight(), available.bottomRight());
+    // Being placed is no move: the stored corner stays until the user moves the window.
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QCOMPARE(m_store->value(QStringLiteral("MainFrame/left")).toInt(), available.right() - 100);
+}
+
 void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow_data() {
     QTest::addColumn<QVariant>("storedLeft");  // invalid: nothing stored
     QTest::addColumn<QVariant>("storedTop");
@@ -660,13 +817,20 @@ void TestRX5Uty::frameCornerIsPlacedBeforeTheDesktopSeesTheWindow() {
 }
 
 void TestRX5Uty::clearLoginHistoryAsksTwice() {
-    startApp();
     const QDir data(m_folder->filePath(QStringLiteral("data")));
+    QVERIFY(QDir().mkpath(data.path()));
     for (const char* name :
          {"history.log", "SettingH_10_0_0_1.txt", "SettingH_x.txt", "Setting.txt"}) {
         QFile file(data.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        if (std::string_view(name) == "history.log") {
+            file.write("####################\r\n10.0.0.9\r\nid\r\npw\r\n80\r\n");
+        }
     }
+    startApp();
+    rx5::detailed::CRX5Dset* detailed = m_app->mainFrame()->detailedPage();
+    QCOMPARE(detailed->loginHistoryList()->count(), 1);
+    QCOMPARE(detailed->settingsHistoryList()->count(), 2);
     m_prompter.queueAnswer(PromptAnswer::No);
     m_prompter.queueAnswer(PromptAnswer::Yes);
     m_app->mainFrame()->clearLoginHistoryAction()->trigger();
@@ -676,11 +840,15 @@ void TestRX5Uty::clearLoginHistoryAsksTwice() {
                                  {"Do you wish to erase the Network Settings History?",
                                   PromptIcon::Information, PromptButtons::YesNo}}));
     QCOMPARE(data.entryList(QDir::Files, QDir::Name), (QStringList{"Setting.txt", "history.log"}));
+    // The lists show what is left at once.
+    QCOMPARE(detailed->loginHistoryList()->count(), 1);
+    QCOMPARE(detailed->settingsHistoryList()->count(), 0);
 
     m_prompter.queueAnswer(PromptAnswer::Yes);
     m_prompter.queueAnswer(PromptAnswer::No);
     m_app->mainFrame()->clearLoginHistoryAction()->trigger();
     QCOMPARE(data.entryList(QDir::Files), QStringList{"Setting.txt"});
+    QCOMPARE(detailed->loginHistoryList()->count(), 0);
 }
 
 void TestRX5Uty::secondInstanceIsRefused() {
@@ -773,6 +941,17 @@ void TestRX5Uty::helpExplainsEveryMessageAndClosesWithEscape() {
     for (const std::string& text : texts) {
         QVERIFY2(messages.contains(QString::fromStdString(text)), text.c_str());
     }
+
+    // The time limit is per exchange, and the menu's network choice is explained.
+    const QString start = help->toPlainText();
+    QVERIFY(start.contains(QStringLiteral("after twice the chosen time")));
+    QVERIFY(start.contains(QStringLiteral("Search Network")));
+    QVERIFY(start.contains(QStringLiteral("F1")));
+    help->showTopic(QStringLiteral("detailed.html#messages"));
+    const QString detailed = help->toPlainText();
+    QVERIFY(
+        detailed.contains(QStringLiteral("Network Details : Communication Error(Response Error)")));
+    QVERIFY(detailed.contains(QStringLiteral("Show Passwords")));
 
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QTest::keyClick(help, Qt::Key_Escape);

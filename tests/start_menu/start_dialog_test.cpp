@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ui/window_placement.h"
 #include "start_menu/dialog_geometry.h"
 #include "start_menu/start_window.h"
 #include "tests/start_menu/launch_fixtures.h"
@@ -25,6 +26,11 @@ using rx5::test::FakeOpener;
 using rx5::test::ScriptedPrompter;
 
 const QDir kArtwork(QStringLiteral(RX5START_SOURCE_DIR "/artwork"));
+
+// A button's text as shown, without the mnemonic marker.
+std::string shown(QString text) {
+    return text.remove(QLatin1Char('&')).toStdString();
+}
 
 class StartDialogTest : public testing::Test {
 protected:
@@ -58,14 +64,19 @@ TEST_F(StartDialogTest, OpensCentredWithTheFirstEntrySelected) {
     EXPECT_EQ(m_dialog.parentWidget(), &m_window);
     const Qt::WindowFlags flags = m_dialog.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    // The desktop's close (Alt+F4) ends it as Esc does.
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(m_dialog.minimumSize(), m_dialog.maximumSize());
 
+    // Centred with the frame the desktop draws around it, which lies whole on the screen.
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = m_dialog.frameGeometry();
+    const QRect frame(m_dialog.pos(), m_dialog.size().grownBy(expectedFrameMargins(m_dialog)));
     const WindowOrigin origin =
         centredOrigin(desktop.width(), desktop.height(), frame.width(), frame.height());
     EXPECT_EQ(frame.topLeft(), desktop.topLeft() + QPoint(origin.left, origin.top));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame));
 
     QListWidget& list = m_dialog.list();
     ASSERT_EQ(list.count(), 3);
@@ -80,8 +91,10 @@ TEST_F(StartDialogTest, OpensCentredWithTheFirstEntrySelected) {
     EXPECT_EQ(list.viewport()->size(), QSize(320, 144));
 
     EXPECT_TRUE(m_dialog.executeButton().isDefault());
-    EXPECT_EQ(m_dialog.executeButton().text(), "Execute");
-    EXPECT_EQ(m_dialog.closeButton().text(), "Close");
+    EXPECT_EQ(m_dialog.executeButton().text(), "&Execute");
+    EXPECT_EQ(m_dialog.closeButton().text(), "&Close");
+    EXPECT_EQ(shown(m_dialog.executeButton().text()), "Execute");
+    EXPECT_EQ(shown(m_dialog.closeButton().text()), "Close");
 }
 
 TEST_F(StartDialogTest, FontsAndIconsAreMadeForTheList) {
@@ -109,6 +122,54 @@ TEST_F(StartDialogTest, EnterRightAfterOpeningRunsTheFirstEntry) {
     EXPECT_EQ(m_opener.opened, std::vector<QUrl>{m_disc.urlOf("Install/setup.exe")});
     EXPECT_TRUE(shownTexts().empty());
     EXPECT_TRUE(m_dialog.isVisible());
+}
+
+// A double-click on an entry carries it out, once; Alt+E is "Execute".
+TEST_F(StartDialogTest, DoubleClickOrAltERunsAnEntry) {
+    ASSERT_TRUE(m_disc.addFile("Manual/RX-5M Manual.pdf"));
+    ASSERT_TRUE(m_disc.addFile("Install/setup.exe"));
+    open();
+    QListWidget& list = m_dialog.list();
+
+    const QPoint onGuide = list.visualItemRect(list.item(1)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onGuide);
+    EXPECT_TRUE(m_opener.opened.empty());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, onGuide);
+    EXPECT_EQ(m_opener.opened, std::vector<QUrl>{m_disc.urlOf("Manual/RX-5M Manual.pdf")});
+    EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(1)});
+
+    list.setCurrentRow(0);
+    QTest::keyClick(&m_dialog, Qt::Key_E, Qt::AltModifier);
+    // A button's letter presses it as a user sees it, released a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_opener.opened.size() == 2; }, 2000));
+    EXPECT_EQ(m_opener.opened.back(), m_disc.urlOf("Install/setup.exe"));
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_TRUE(m_dialog.isVisible());
+}
+
+// F1 opens the user's guide, with its message when the system cannot.
+TEST_F(StartDialogTest, F1OpensTheUsersGuide) {
+    ASSERT_TRUE(m_disc.addFile("Manual/RX-5M Manual.pdf"));
+    open();
+    QTest::keyClick(&m_dialog.list(), Qt::Key_F1);
+    EXPECT_EQ(m_opener.opened, std::vector<QUrl>{m_disc.urlOf("Manual/RX-5M Manual.pdf")});
+    EXPECT_TRUE(shownTexts().empty());
+
+    m_opener.accepts = false;
+    QTest::keyClick(&m_dialog.list(), Qt::Key_F1);
+    ASSERT_EQ(shownTexts().size(), 1u);
+    EXPECT_TRUE(shownTexts().front().starts_with("Was not able to open RX-5 User's Guide."));
+    EXPECT_EQ(m_dialog.list().selectedItems(), QList<QListWidgetItem*>{m_dialog.list().item(0)});
+}
+
+// Tab goes from the list to "Execute" and "Close" and back, as on screen.
+TEST_F(StartDialogTest, TabFollowsTheScreen) {
+    open();
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             &m_dialog.executeButton(), &m_dialog.closeButton(), &m_dialog.list()}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    }
 }
 
 TEST_F(StartDialogTest, WithoutInstallFolderTheMessageComesAndTheWindowStaysOpen) {
@@ -180,10 +241,18 @@ TEST_F(StartDialogTest, ExecuteWithoutSelectionDoesNothing) {
     EXPECT_TRUE(shownTexts().empty());
 }
 
+// Esc, "Close" by mouse, by Alt+C or by Enter on it, and the desktop's close (Alt+F4) all end
+// the dialog the same way.
 TEST_F(StartDialogTest, EscapeOrCloseEndsTheDialogAndClosesTheMainWindow) {
     const std::function<void(StartDialog&)> ways[] = {
         [](StartDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
         [](StartDialog& dialog) { QTest::mouseClick(&dialog.closeButton(), Qt::LeftButton); },
+        [](StartDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier); },
+        [](StartDialog& dialog) {
+            dialog.closeButton().setFocus();
+            QTest::keyClick(&dialog.closeButton(), Qt::Key_Return);
+        },
+        [](StartDialog& dialog) { dialog.close(); },
     };
     for (const auto& endDialog : ways) {
         int closes = 0;

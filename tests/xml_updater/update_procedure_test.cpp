@@ -144,7 +144,8 @@ public:
         m_trace.push_back("timer off");
         m_timerStart.reset();
     }
-    void runOnWindowThread(const std::function<void()>& upload) override { upload(); }
+    void uploadStarted(const std::string& host) override { m_trace.push_back("progress " + host); }
+    void uploadEnded() override { m_trace.push_back("progress off"); }
 
     PromptAnswer show(const std::string& text, PromptIcon icon, PromptButtons buttons) override {
         EXPECT_EQ(buttons, PromptButtons::Ok);
@@ -255,11 +256,22 @@ TEST(UpdateProcedure, SuccessRunsEveryStepInOrder) {
               "status Processing(1)",   "send ftp on",  "wait 1000",
               "status Processing(2)",   "send mark",    "wait 1000",
               "status Restarting ....", "send restart"} +
-        rebootWait + Trace{"status Processing(3)", "send mode 1", "wait 1000",
-                           "status Processing(4)", "upload",      "status Processing(6)",
-                           "send ftp off",         "wait 1000",   "status Processing(7)",
-                           "send code back",       "wait 1000",   "status Restarting ....",
-                           "send restart"} +
+        rebootWait +
+        Trace{"status Processing(3)",
+              "send mode 1",
+              "wait 1000",
+              "status Processing(4)",
+              "progress 10.1.2.3",
+              "upload",
+              "progress off",
+              "status Processing(6)",
+              "send ftp off",
+              "wait 1000",
+              "status Processing(7)",
+              "send code back",
+              "wait 1000",
+              "status Restarting ....",
+              "send restart"} +
         rebootWait +
         Trace{"message ", "status Update completed.", "box i Update completed.", "enable"};
     EXPECT_EQ(update.run(), expected);
@@ -284,7 +296,9 @@ TEST(UpdateProcedure, FailuresShowTheirTextsAndFinishOnceMarked) {
         check + Trace{"status Processing(1)", "send ftp on", "status Processing(2)", "send mark"};
     const Trace toRestart = toMark + Trace{"status Restarting ....", "send restart"};
     const Trace toMode1 = toRestart + polls + Trace{"status Processing(3)", "send mode 1"};
-    const Trace toUpload = toMode1 + Trace{"status Processing(4)", "upload"};
+    // The progress is shown while the file goes, and gone before any message about it.
+    const Trace toUpload =
+        toMode1 + Trace{"status Processing(4)", "progress 10.1.2.3", "upload", "progress off"};
     const Trace finishToRestart = {"status Processing(6)",   "send ftp off",
                                    "status Processing(7)",   "send code back",
                                    "status Restarting ....", "send restart"};
@@ -456,7 +470,8 @@ TEST(UpdateProcedure, DeviceNotBackAfterARestart) {
     const Trace sixtyPolls(60, "send poll");
     const Trace toSecondRestart =
         toRestart + threePolls +
-        Trace{"status Processing(3)", "send mode 1", "status Processing(4)", "upload"} +
+        Trace{"status Processing(3)", "send mode 1", "status Processing(4)",
+              "progress 10.1.2.3",    "upload",      "progress off"} +
         finishToRestart;
 
     // Still silent when the finishing steps begin: they report, and nothing more is sent.

@@ -1,9 +1,13 @@
-// The window "RX-5 XML File Update" on the offscreen platform: its defaults, the checks when
-// XML-UPDATE is pressed, a whole update against the simulated device, and closing while an
-// update runs.
+// The window "RX-5 XML File Update" on the offscreen platform: its defaults and keys, the
+// checks when XML-UPDATE is pressed, the upload's progress, a whole update against the
+// simulated device, and closing while an update runs.
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +16,8 @@
 #include <atomic>
 #include <deque>
 
+#include "common/ui/qt_prompter.h"
+#include "common/ui/window_placement.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -34,6 +40,11 @@ xmlupdate::UpdateTimings shortWaits() {
     return timings;
 }
 
+// A label's or button's text as shown, without the mnemonic marker.
+std::string shown(QString text) {
+    return text.remove(QLatin1Char('&')).toStdString();
+}
+
 // Answers every system command as a device would that takes everything.
 int answeringDevice(const char*, std::uint16_t, const char* request, std::uint16_t length,
                     char* reply, std::uint16_t& replyLength, std::uint16_t) {
@@ -49,8 +60,8 @@ class UpdateWindowTest : public ::testing::Test {
 protected:
     UpdateWindowTest() {
         m_options.ports = {.httpPort = 8080, .ftpPort = 2121};
-        m_options.programFolder = QString::fromStdString(m_folder.path().string());
         m_options.artworkFolder = QStringLiteral(RX5XMLUPDATE_ARTWORK);
+        m_options.helpPage = QStringLiteral(RX5XMLUPDATE_HELP_PAGE);
         m_options.timings = shortWaits();
         m_options.calls.http = [this](const char* host, std::uint16_t port, const char* request,
                                       std::uint16_t length, char* reply, std::uint16_t& replyLength,
@@ -98,6 +109,8 @@ protected:
     }
 
     TempFolder m_folder;
+    TempFolder m_homeFolder;
+    ScopedEnvironment m_home{"HOME", m_homeFolder.path().string()};
     ScriptedPrompter m_prompter;
     CRX5XmlUpdateDlg::Options m_options;
     std::atomic<int> m_httpCalls{0};
@@ -126,7 +139,8 @@ TEST_F(UpdateWindowTest, OpensWithItsDefaults) {
     EXPECT_TRUE(dialog->statusLine().isReadOnly());
     EXPECT_TRUE(dialog->statusLine().hasFrame());
     EXPECT_TRUE(dialog->updateButton().isEnabled());
-    EXPECT_EQ(dialog->updateButton().text(), "XML-UPDATE");
+    EXPECT_EQ(shown(dialog->updateButton().text()), "XML-UPDATE");
+    EXPECT_EQ(shown(dialog->closeButton().text()), "Close");
     EXPECT_TRUE(dialog->closeButton().isDefault());
     EXPECT_FALSE(dialog->progressBar().isVisible());
     // The lines span the window; XML-UPDATE stands right of the entries.
@@ -202,7 +216,7 @@ TEST_F(UpdateWindowTest, ChecksTheFileThenTheEntriesBeforeAnythingIsSent) {
         dialog->statusLine().setText(QStringLiteral("left from before"));
         dialog->messageLine().setText(QStringLiteral("left from before"));
         pressUpdate(*dialog);
-        EXPECT_EQ(m_chooserFolders, Texts{m_folder.path().string()});
+        EXPECT_EQ(m_chooserFolders.size(), 1u);
         EXPECT_EQ(m_prompter.texts(), c.messages);
         EXPECT_EQ(dialog->statusLine().text(), "");
         EXPECT_EQ(dialog->messageLine().text(), "");
@@ -222,33 +236,161 @@ TEST_F(UpdateWindowTest, EnterInAnEntryOrEscapeClosesTheWindow) {
     EXPECT_TRUE(m_prompter.texts().empty());
 }
 
-TEST_F(UpdateWindowTest, CloseIsRefusedWhileAnUpdateRuns) {
-    // The device holds the first command until the test lets it answer.
-    m_answering = false;
-    m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
-    const auto dialog = open();
-    QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
-    ASSERT_TRUE(dialog->updateRunning());
-    EXPECT_FALSE(dialog->updateButton().isEnabled());
-    EXPECT_EQ(dialog->messageLine().text(), "Please wait for a while.");
+// Tab goes through the window in its order on screen; Alt with a label's underlined letter
+// goes to its entry, with a button's letter presses the button; Enter on a focused button
+// presses that button.
+TEST_F(UpdateWindowTest, KeysGoAsOnScreen) {
+    auto dialog = open();
+    EXPECT_EQ(QApplication::focusWidget(), &dialog->addressEntry());
+    const std::vector<QWidget*> tabOrder = {&dialog->loginIdEntry(), &dialog->passwordEntry(),
+                                            &dialog->updateButton(), &dialog->closeButton(),
+                                            &dialog->addressEntry()};
+    for (QWidget* next : tabOrder) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    }
 
+    struct Mnemonic {
+        Qt::Key key;
+        QWidget* focused;
+    };
+    for (const Mnemonic& m : {Mnemonic{Qt::Key_L, &dialog->loginIdEntry()},
+                              Mnemonic{Qt::Key_P, &dialog->passwordEntry()},
+                              Mnemonic{Qt::Key_A, &dialog->addressEntry()}}) {
+        QTest::keyClick(dialog.get(), m.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), m.focused)
+            << QKeySequence(m.key).toString().toStdString();
+    }
+    const auto labelText = [&](QWidget& entry) {
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() == &entry) {
+                return label->text().toStdString();
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(labelText(dialog->addressEntry()), "&Address");
+    EXPECT_EQ(labelText(dialog->loginIdEntry()), "&Login ID");
+    EXPECT_EQ(labelText(dialog->passwordEntry()), "&Password");
+
+    // A button's letter clicks it as a user sees it: pressed, then released a moment later.
+    QTest::keyClick(dialog.get(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_chooserFolders.size() == 1; }, 2000));
+    dialog->updateButton().setFocus();
+    QTest::keyClick(&dialog->updateButton(), Qt::Key_Return);
+    EXPECT_EQ(m_chooserFolders.size(), 2u);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->closeButton().setFocus();
+    QTest::keyClick(&dialog->closeButton(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+
+    dialog = open();
+    QTest::keyClick(dialog.get(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 2000));
+    EXPECT_TRUE(m_prompter.texts().empty());
+}
+
+// F1 shows the updater's own help page, which explains its messages; Esc closes the help and
+// leaves the window open.
+TEST_F(UpdateWindowTest, F1ShowsTheHelpPage) {
+    const auto dialog = open();
+    QTest::keyClick(&dialog->loginIdEntry(), Qt::Key_F1);
+    xmlupdate::HelpPage* help = dialog->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->windowTitle(), "How to Use RX-5 XML File Update");
+    EXPECT_EQ(help->documentTitle(), "How to Use RX-5 XML File Update");
+    const QString page = help->toPlainText();
+    for (const char* message :
+         {"File Open Failure.", "XML File Format Error.", "Too many characters in Address.",
+          "Communication Error(", "Login ID Error!!", "Login Password Error!!",
+          "Device Code Error.", "Script Error!!(getvyxparam)", "Script Error!!(setvyxparam)",
+          "Script Returns Error!!", "Update Failure.", "Reboot Time out.", "Firm Sending Error(",
+          "Processing(6) Error.", "Processing(7) Error.", "Restart Command Error.",
+          "An error occurred during the updating process.", "Please restart RX-5.",
+          "Update completed."}) {
+        EXPECT_TRUE(page.contains(QString::fromLatin1(message))) << message;
+    }
+    // Over the window, its whole frame on the screen.
+    const QRect helpFrame(help->pos(), help->size().grownBy(expectedFrameMargins(*help)));
+    EXPECT_TRUE(helpFrame.contains(dialog->frameGeometry().center()));
+    EXPECT_TRUE(help->screen()->availableGeometry().contains(helpFrame));
+    QTest::keyClick(help, Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+
+    m_options.helpPage.clear();
+    const auto withoutHelp = open();
+    QTest::keyClick(withoutHelp.get(), Qt::Key_F1);
+    EXPECT_EQ(withoutHelp->helpWindow(), nullptr);
+}
+
+// The file chooser starts in the home folder, then in the folder of the file chosen last (also
+// when that file was refused); once that folder has gone, in the home folder again.
+TEST_F(UpdateWindowTest, ChooserStartsWhereTheLastFileWasChosen) {
+    const std::filesystem::path panels = m_folder.path() / "panels";
+    std::filesystem::create_directories(panels);
+    writeFile(panels / "plain.xml", "plain text\n");
+    const auto dialog = open();
+    pressUpdate(*dialog);
+    m_chosen.push_back((panels / "plain.xml").string());
+    pressUpdate(*dialog);
+    pressUpdate(*dialog);
+    std::filesystem::remove_all(panels);
+    pressUpdate(*dialog);
+    const std::string home = m_homeFolder.path().string();
+    EXPECT_EQ(m_chooserFolders, (Texts{home, home, panels.string(), home}));
+    EXPECT_EQ(m_prompter.texts(), Texts{"XML File Format Error."});
+}
+
+// Close, Escape and the close box are refused at once while the update waits for the device
+// or sends the file, and the update goes on; once it has ended, Close closes.
+TEST_F(UpdateWindowTest, CloseIsRefusedAtOnceWhileAnUpdateRuns) {
+    std::atomic<bool> uploadHeld{false};
+    m_options.calls.ftpSend = [&](const char*, const char*, const char*, unsigned short, int,
+                                  const char*, const char*, int, int) {
+        for (int wait = 0; wait < 500 && uploadHeld; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return 0;
+    };
     const std::string refusal =
         "The update is still running. The window can be closed once it has ended, after the "
         "device has its settings back.";
-    QTest::keyClick(&dialog->addressEntry(), Qt::Key_Escape);
-    QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
-    dialog->close();
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(m_prompter.shown(), (std::vector<ScriptedPrompter::Shown>(
-                                      3, {refusal, PromptIcon::Warning, PromptButtons::Ok})));
+    for (const bool duringUpload : {false, true}) {
+        SCOPED_TRACE(duringUpload ? "sending the file" : "waiting for a command");
+        m_prompter.clear();
+        // The device holds the first command, or the upload holds, until the test lets it go.
+        m_answering = duringUpload;
+        uploadHeld = duringUpload;
+        m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
+        const auto dialog = open();
+        QTest::mouseClick(&dialog->updateButton(), Qt::LeftButton);
+        ASSERT_TRUE(dialog->updateRunning());
+        EXPECT_FALSE(dialog->updateButton().isEnabled());
+        EXPECT_EQ(dialog->messageLine().text(), "Please wait for a while.");
+        if (duringUpload) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->progressBar().isVisible(); }, 5000));
+        }
 
-    m_prompter.clear();
-    m_answering = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updateRunning(); }, 10000));
-    EXPECT_EQ(m_prompter.texts(), Texts{"Update completed."});
-    EXPECT_TRUE(dialog->updateButton().isEnabled());
-    QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(dialog->isVisible());
+        QTest::keyClick(&dialog->addressEntry(), Qt::Key_Escape);
+        QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
+        dialog->close();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(m_prompter.shown(), (std::vector<ScriptedPrompter::Shown>(
+                                          3, {refusal, PromptIcon::Warning, PromptButtons::Ok})));
+        EXPECT_TRUE(dialog->updateRunning());
+
+        m_prompter.clear();
+        m_answering = true;
+        uploadHeld = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updateRunning(); }, 10000));
+        EXPECT_EQ(m_prompter.texts(), Texts{"Update completed."});
+        EXPECT_TRUE(dialog->updateButton().isEnabled());
+        QTest::mouseClick(&dialog->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    }
 }
 
 // The program never closes during an update; should its window still go away, the worker goes
@@ -261,46 +403,68 @@ TEST_F(UpdateWindowTest, WorkerOutlivingTheWindowFinishesWithoutIt) {
     ASSERT_TRUE(dialog->updateRunning());
     dialog.reset();
     m_answering = true;
-    // Inquiry, FTP on, mark, restart, poll, MODE 1, FTP off, code back, restart, poll; the
-    // upload, which needs the window, is left out.
+    // Inquiry, FTP on, mark, restart, poll, MODE 1, (the upload,) FTP off, code back, restart,
+    // poll.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_httpCalls == 10; }, 10000));
     QTest::qWait(100);
     EXPECT_EQ(m_httpCalls, 10);
     EXPECT_TRUE(m_prompter.texts().empty());
 }
 
-TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
-    m_options.calls.ftpSend = [](const char*, const char*, const char*, unsigned short, int,
-                                 const char*, const char*, int, int) {
-        std::this_thread::sleep_for(400ms);
-        return -2;
+// The bar follows the blocks as the FTP library counts them, under the status "Processing(4)":
+// busy until the first block, then each count in turn; it is gone before the upload's message.
+TEST_F(UpdateWindowTest, UploadShowsTheBlocksSentAsTheyGo) {
+    constexpr int kBlocks = 5;
+    CRX5XmlUpdateDlg* window = nullptr;
+    std::atomic<int> reads{0};
+    std::optional<std::tuple<bool, int, std::string>> beforeTheFirstBlock;
+    // Each read of the status (on the window's thread) finds one more block sent.
+    m_options.ftpStatus = [&](const char* host, int* total, int* done) {
+        *total = *done = 0;
+        if (std::string(host) != "127.0.0.10") {
+            return;
+        }
+        const int read = ++reads;
+        if (read == 1) {
+            beforeTheFirstBlock.emplace(window->progressBar().isVisible(),
+                                        window->progressBar().maximum(),
+                                        window->statusLine().text().toStdString());
+            return;
+        }
+        *total = kBlocks;
+        *done = std::min(read - 1, kBlocks);
     };
-    m_options.ftpStatus = [](const char* host, int* total, int* done) {
-        *total = std::string(host) == "127.0.0.10" ? 10 : 0;
-        *done = *total == 10 ? 4 : 0;
+    m_options.calls.ftpSend = [&](const char*, const char*, const char*, unsigned short, int,
+                                  const char*, const char*, int, int) {
+        for (int wait = 0; wait < 500 && reads <= kBlocks + 1; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return -2;
     };
     m_chosen.push_back(xmlFile("good.xml", "<?xml?>\n"));
     const auto dialog = open();
+    window = dialog.get();
     dialog->addressEntry().setText(QStringLiteral("127.0.0.10"));
     dialog->loginIdEntry().setText(QStringLiteral("vyx-user"));
     dialog->passwordEntry().setText(QStringLiteral("qmr-tulvex"));
-    // Seen from inside the upload, where the window thread waits for the transfer.
-    std::optional<std::tuple<bool, int, int, std::string>> during;
+    std::vector<int> values;
+    std::optional<std::tuple<bool, std::string, std::string>> atTwo;
     QImage picture;
-    QTimer look;
-    look.setInterval(50);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (!during && dialog->progressBar().value() == 4) {
-            during.emplace(dialog->progressBar().isVisible(), dialog->progressBar().maximum(),
-                           dialog->progressBar().value(),
-                           dialog->statusLine().text().toStdString());
+    QObject::connect(&dialog->progressBar(), &QProgressBar::valueChanged, [&](int value) {
+        values.push_back(value);
+        if (value == 2) {
+            atTwo.emplace(dialog->progressBar().isVisible(),
+                          dialog->progressBar().text().toStdString(),
+                          dialog->statusLine().text().toStdString());
             picture = dialog->grab().toImage();
         }
     });
-    look.start();
     pressUpdate(*dialog);
-    ASSERT_TRUE(during);
-    EXPECT_EQ(*during, std::make_tuple(true, 10, 4, std::string("Processing(4)")));
+
+    EXPECT_EQ(beforeTheFirstBlock, std::make_tuple(true, 0, std::string("Processing(4)")));
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(atTwo,
+              std::make_tuple(true, std::string("2 / 5 blocks"), std::string("Processing(4)")));
     EXPECT_FALSE(dialog->progressBar().isVisible());
     EXPECT_EQ(m_prompter.texts(),
               (Texts{"Firm Sending Error(Connection Error)", "Update completed."}));
@@ -311,6 +475,64 @@ TEST_F(UpdateWindowTest, UploadShowsItsProgressAndHidesItAfterwards) {
         folder = QString::fromStdString(m_folder.path().string());
     }
     EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("rx5xmlupdate.png"))));
+}
+
+// The file chooser opens over the window, in the folder it is given, listing XML files.
+TEST(XmlFileChooser, OpensOverTheWindowInItsFolder) {
+    const TempFolder folder;
+    QWidget window;
+    window.setFixedSize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::optional<std::tuple<std::string, QStringList, QString>> seen;
+    QRect chooserFrame;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (chooser == nullptr || !chooser->isVisible()) {
+            return;
+        }
+        seen.emplace(chooser->directory().absolutePath().toStdString(), chooser->nameFilters(),
+                     chooser->defaultSuffix());
+        chooserFrame =
+            QRect(chooser->pos(), chooser->size().grownBy(expectedFrameMargins(*chooser)));
+        chooser->reject();
+    });
+    poll.start(10);
+    EXPECT_EQ(xmlupdate::chooseXmlFile(&window, QString::fromStdString(folder.path().string())),
+              QString());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, std::make_tuple(folder.path().string(),
+                                     QStringList{QStringLiteral("XML File(*.xml)")},
+                                     QStringLiteral("XML")));
+    EXPECT_TRUE(chooserFrame.contains(window.frameGeometry().center()));
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(chooserFrame));
+}
+
+// The updater's shortest message still shows its whole caption "XML File Update": a title bar
+// draws a caption up to half as large again as the dialog font, in bold, and needs about four
+// lines' height for its buttons and edges.
+TEST(UpdaterMessageBoxes, LeaveRoomForTheirCaption) {
+    xmlupdate::fitMessageBoxCaptions();
+    QtPrompter prompter(QStringLiteral("XML File Update"));
+    int boxWidth = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            boxWidth = box->width();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    prompter.show("Update Failure.", PromptIcon::Warning);
+
+    QFont titleBar = QApplication::font();
+    titleBar.setBold(true);
+    titleBar.setPointSizeF(titleBar.pointSizeF() * 1.5);
+    const int needed = QFontMetrics(titleBar).horizontalAdvance(QStringLiteral("XML File Update")) +
+                       4 * QFontMetrics(QApplication::font()).height();
+    EXPECT_GE(boxWidth, needed);
 }
 
 // The window as a user drives it, against a simulated device over loopback HTTP and FTP.

@@ -1,0 +1,31 @@
+#include "xml_updater/help_page.h"
+
+#include <QKeyEvent>
+#include <QUrl>
+
+#include "common/program_files.h"
+#include "common/ui/dialog_scale.h"
+
+namespace rx5::xmlupdate {
+
+QString findHelpPage(const QString& programFolder) {
+    const auto page = findProgramFile(programFolder.toStdString(), "help/xml_update.html");
+    return page ? QString::fromStdString(page->string()) : QString();
+}
+
+HelpPage::HelpPage(const QString& page, QWidget* parent) : QTextBrowser(parent) {
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("How to Use RX-5 XML File Update"));
+    setSource(QUrl::fromLocalFile(page));
+    resize(scaledPixels(520, font()), scaledPixels(480, font()));
+}
+
+void HelpPage::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+}  // namespace rx5::xmlupdate
