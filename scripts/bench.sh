@@ -5,7 +5,7 @@
 # Speed depends on what else the machine does: run it on a quiet machine (the load average is
 # printed before and after) and repeat it to see the spread.
 #
-#   scripts/bench.sh [ROUNDS_SCALE]   # 1 (default) as in the README; 0.2 for a quick look
+#   scripts/bench.sh [ROUNDS_SCALE]   # 1 (default) as in docs/performance.md; 0.2 for a quick look
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -9,7 +9,7 @@
 #   scripts/desktop-check.sh [--screenshots DIR] [BUILD_DIR]
 #
 # BUILD_DIR defaults to build/default (built by scripts/test.sh). Screenshots go to a folder of
-# the run, kept when a flow fails; --screenshots docs refreshes the README's three pictures.
+# the run, kept when a flow fails; --screenshots docs refreshes the three pictures of docs/.
 set -euo pipefail
 # Into a network namespace of its own (a user namespace makes it without privileges) with only
 # loopback up; the display, the window manager, the devices and the programs all start in it.

@@ -132,7 +132,7 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_statusTimer.setInterval(static_cast<int>(m_options.timings.statusTick.count()));
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         if (m_run) {
-            m_run->procedure.statusTimerTick();
+            m_run->procedure.StatusTimerTick();
         }
     });
     m_progressPoll.setInterval(kProgressPollMs);

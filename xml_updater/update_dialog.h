@@ -122,7 +122,7 @@ private:
     QLabel m_logo;
     QLabel m_caption;
     QPushButton m_close;
-    QTimer m_statusTimer;
+    QTimer m_statusTimer;  // counts the seconds of a reboot wait on the status line (id 2004)
     QTimer m_progressPoll;
     QShortcut m_helpKey;
     std::unique_ptr<HelpPage> m_help;

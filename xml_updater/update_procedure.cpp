@@ -70,7 +70,7 @@ UpdateProcedure::UpdateProcedure(UpdateInputs inputs, UpdateWindow& window, Prom
 void UpdateProcedure::RunUpdateProcedure() {
     m_window.setStatusLine(processing(0));
     if (CheckDevice() != 0) {
-        endWith("Update Failure.", "Update Failure.", PromptIcon::Warning);
+        EndWith("Update Failure.", "Update Failure.", PromptIcon::Warning);
         return;
     }
 
@@ -78,7 +78,7 @@ void UpdateProcedure::RunUpdateProcedure() {
     m_window.setStatusLine(processing(1));
     if (SendSystemCommand(SystemCommand::FtpPortOn, 1) != 0) {
         // Nothing is marked yet, so there is nothing to undo.
-        endWith(kUpdateError, kUpdateError, PromptIcon::Warning);
+        EndWith(kUpdateError, kUpdateError, PromptIcon::Warning);
         return;
     }
 
@@ -96,7 +96,7 @@ void UpdateProcedure::RunUpdateProcedure() {
         return;
     }
     // A device that refused every poll without a time-out is taken as back.
-    if (waitForReboot() == RebootEnd::TimedOut) {
+    if (WaitForReboot() == RebootEnd::TimedOut) {
         ReportFailure(kRebootTimeOut);
         FinishUpdate(FinishForm::Error);
         return;
@@ -116,12 +116,12 @@ void UpdateProcedure::RunUpdateProcedure() {
     FinishUpdate(FinishForm::Success);
 }
 
-void UpdateProcedure::statusTimerTick() {
+void UpdateProcedure::StatusTimerTick() {
     const std::int32_t count = ++m_restartCounter;
     m_window.setStatusLine("Restarting(" + std::to_string(count) + ")");
 }
 
-std::optional<int> UpdateProcedure::uploadResult() const {
+std::optional<int> UpdateProcedure::UploadResult() const {
     const std::int32_t result = m_uploadResult.load();
     if (result == kUploadNotRun) {
         return std::nullopt;
@@ -129,7 +129,7 @@ std::optional<int> UpdateProcedure::uploadResult() const {
     return result;
 }
 
-int UpdateProcedure::exchange(SystemCommand command, std::string& reply) {
+int UpdateProcedure::Exchange(SystemCommand command, std::string& reply) {
     const CommandLogin login{m_inputs.loginId, m_inputs.password, m_inputs.deviceCode};
     const std::string request = systemRequest(commandBody(command, login));
     // Zero-filled, and the library copies at most one byte less than it holds, so the reply
@@ -145,7 +145,7 @@ int UpdateProcedure::exchange(SystemCommand command, std::string& reply) {
 
 int UpdateProcedure::SendSystemCommand(SystemCommand command, int reportFlag) {
     std::string reply;
-    const int result = exchange(command, reply);
+    const int result = Exchange(command, reply);
     std::string failure;
     if (result != 0) {
         failure = communicationError(result);
@@ -164,7 +164,7 @@ int UpdateProcedure::SendSystemCommand(SystemCommand command, int reportFlag) {
 
 int UpdateProcedure::CheckDevice() {
     std::string reply;
-    const int result = exchange(SystemCommand::DeviceInquiry, reply);
+    const int result = Exchange(SystemCommand::DeviceInquiry, reply);
     if (result != 0) {
         ReportFailure(communicationError(result));
         return -1;
@@ -191,7 +191,7 @@ void UpdateProcedure::ReportFailure(const std::string& text) {
     m_window.setMessageLine("");
 }
 
-void UpdateProcedure::endWith(const std::string& status, const std::string& box, PromptIcon icon) {
+void UpdateProcedure::EndWith(const std::string& status, const std::string& box, PromptIcon icon) {
     m_window.setMessageLine("");
     m_window.setStatusLine(status);
     m_prompter.show(box, icon);
@@ -216,23 +216,23 @@ void UpdateProcedure::FinishUpdate(FinishForm form) {
         m_window.setStatusLine(step.status);
         if (SendSystemCommand(step.command, 1) != 0) {
             ReportFailure(step.failure);
-            endWith(kUpdateError, kUpdateError, PromptIcon::Warning);
+            EndWith(kUpdateError, kUpdateError, PromptIcon::Warning);
             return;
         }
     }
 
-    switch (waitForReboot()) {
+    switch (WaitForReboot()) {
         case RebootEnd::Answered:
             if (form == FinishForm::Error) {
-                endWith(kUpdateError, kUpdateError, PromptIcon::Warning);
+                EndWith(kUpdateError, kUpdateError, PromptIcon::Warning);
             } else {
-                endWith(kUpdateCompleted, kUpdateCompleted, PromptIcon::Information);
+                EndWith(kUpdateCompleted, kUpdateCompleted, PromptIcon::Information);
             }
             return;
         case RebootEnd::TimedOut:
             // The settings are back in place; only the restart was not seen to end.
             ReportFailure(kRebootTimeOut);
-            endWith(kUpdateCompleted, "Please restart RX-5.", PromptIcon::Information);
+            EndWith(kUpdateCompleted, "Please restart RX-5.", PromptIcon::Information);
             return;
         case RebootEnd::PollsRanOut:
             m_window.enableUpdateButton();
@@ -256,7 +256,7 @@ void UpdateProcedure::UploadXmlFile() {
     }
 }
 
-UpdateProcedure::RebootEnd UpdateProcedure::waitForReboot() {
+UpdateProcedure::RebootEnd UpdateProcedure::WaitForReboot() {
     m_restartCounter = 0;
     m_window.startStatusTimer();
     m_calls.sleep(m_timings.rebootSettle);

@@ -25,10 +25,10 @@ public:
 };
 
 // What the procedure needs of the updater window. The procedure calls these from its worker
-// thread and, through statusTimerTick, from the window's thread.
+// thread and, through StatusTimerTick, from the window's thread.
 class UpdateWindow : public UpdateDisplay {
 public:
-    // The repeating 1-second status timer; each tick calls UpdateProcedure::statusTimerTick.
+    // The repeating 1-second status timer; each tick calls UpdateProcedure::StatusTimerTick.
     virtual void startStatusTimer() = 0;
     virtual void stopStatusTimer() = 0;
     // The upload to `host` runs on the worker between these two calls; the window may show its
@@ -80,10 +80,10 @@ public:
     void RunUpdateProcedure();
 
     // A tick of the status timer (window thread): counts the seconds of a reboot wait.
-    void statusTimerTick();
+    void StatusTimerTick();
 
     // The result of OvFtpClient_SendD once the upload has run; nothing before.
-    std::optional<int> uploadResult() const;
+    std::optional<int> UploadResult() const;
 
 private:
     enum class RebootEnd { Answered, TimedOut, PollsRanOut };
@@ -95,10 +95,10 @@ private:
     void UploadXmlFile();
 
     // One exchange with the device: the HTTP result and the reply up to its first zero byte.
-    int exchange(SystemCommand command, std::string& reply);
-    RebootEnd waitForReboot();
+    int Exchange(SystemCommand command, std::string& reply);
+    RebootEnd WaitForReboot();
     // The common end: message line cleared, status line and box, button enabled.
-    void endWith(const std::string& status, const std::string& box, PromptIcon icon);
+    void EndWith(const std::string& status, const std::string& box, PromptIcon icon);
 
     const UpdateInputs m_inputs;
     UpdateWindow& m_window;

@@ -69,7 +69,7 @@ public:
             if (m_nextTick && Clock::now() >= *m_nextTick) {
                 *m_nextTick += m_tick;
                 lock.unlock();
-                procedure.statusTimerTick();
+                procedure.StatusTimerTick();
                 lock.lock();
             }
         }
@@ -132,7 +132,7 @@ std::optional<int> runUpdate(const UpdateInputs& inputs, UpdateDisplay& display,
     });
     window.serve(procedure);
     worker.join();
-    return procedure.uploadResult();
+    return procedure.UploadResult();
 }
 
 }  // namespace rx5::xmlupdate

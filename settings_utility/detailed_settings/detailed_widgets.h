@@ -25,8 +25,8 @@ struct PageContext {
     std::function<std::optional<std::vector<std::string>>()> adapterAddresses;
     // Opens the in-app help at a topic ("detailed.html#editor"); empty: no help installed.
     std::function<void(const QString& topic)> showHelp;
-    // The page's and the editor's timer.
-    std::chrono::milliseconds timerPeriod{1000};
+    // How often the page and the editor look for a worker's result.
+    std::chrono::milliseconds resultPollPeriod{1000};
 };
 
 // A drop-down list that says when the user opens it, before the list shows.

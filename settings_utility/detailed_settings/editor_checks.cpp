@@ -70,7 +70,7 @@ public:
             !requiredAddress(m_fields.subnetMask, kIpNetMask, "Subnet Mask Error")) {
             return m_result;
         }
-        if (!CheckIpAndMaskOfWorkingCopy()) {
+        if (!checkIpAndMaskOfWorkingCopy()) {
             return failed("Address Setting Error");
         }
         if (!optionalAddress(m_fields.gateway, kGatewayAddr, "Gateway Setting Error") ||
@@ -145,7 +145,7 @@ private:
         return false;
     }
 
-    bool CheckIpAndMaskOfWorkingCopy() const {
+    bool checkIpAndMaskOfWorkingCopy() const {
         return CheckIpAndMask(m_working[kIpAddrSelf], m_working[kIpNetMask]);
     }
 

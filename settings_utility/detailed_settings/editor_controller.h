@@ -36,7 +36,7 @@ public:
     // The status area; `inProgress` draws it on yellow ("Communication in Progress").
     virtual void setStatus(std::string_view text, bool inProgress) = 0;
     virtual void showButtons(const EditorButtons& buttons) = 0;
-    // The editor's timer: one tick a second, each calling EditorController::timerTick().
+    // The result poll timer: one tick a second, each calling EditorController::timerTick().
     virtual void startTimer() = 0;
     virtual void stopTimer() = 0;
 };

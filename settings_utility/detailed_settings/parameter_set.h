@@ -43,6 +43,7 @@ enum ParamIndex : std::size_t {
     kTimeDiff,
 };
 
+// ParamItem: one key of the parameter table.
 struct ParamItem {
     std::string_view key;
 };
@@ -50,6 +51,7 @@ struct ParamItem {
 // The parameter table's keys, in the device's order.
 extern const std::array<ParamItem, kParamCount> kParamItems;
 
+// ParamLabel: one key of the display label table with its label in the settings list.
 struct ParamLabel {
     std::string_view key;
     std::string_view label;  // the text of the settings list's first column

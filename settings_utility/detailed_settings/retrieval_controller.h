@@ -52,7 +52,7 @@ public:
     virtual void setStatusText(std::string_view text) = 0;
     virtual void showGetSettings(bool visible, bool enabled) = 0;
     virtual void showCancel(bool visible) = 0;
-    // The page timer: one tick a second, each calling RetrievalController::timerTick().
+    // The result poll timer: one tick a second, each calling RetrievalController::timerTick().
     virtual void startTimer() = 0;
     virtual void stopTimer() = 0;
     // Runs the editor modally with the list's values; returns when it is closed.

@@ -112,8 +112,8 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     setTabOrder(m_addressRadio, m_address);
     setTabOrder(m_address, m_loginId);
 
-    m_timer.setInterval(static_cast<int>(m_context.timerPeriod.count()));
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
+    m_resultPollTimer.setInterval(static_cast<int>(m_context.resultPollPeriod.count()));
+    connect(&m_resultPollTimer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
     connect(m_domainRadio, &QRadioButton::clicked, this, [this] { chooseDomain(true); });
     connect(m_addressRadio, &QRadioButton::clicked, this, [this] { chooseDomain(false); });
     connect(m_loginHistory, &PopupComboBox::aboutToPopUp, this,
@@ -247,12 +247,12 @@ void CRX5Dset::showCancel(bool visible) {
 // The timer runs exactly while the page waits for a device: the page shows a busy cursor then,
 // which still says that "Cancel" and the rest of the window take input.
 void CRX5Dset::startTimer() {
-    m_timer.start();
+    m_resultPollTimer.start();
     setCursor(Qt::BusyCursor);
 }
 
 void CRX5Dset::stopTimer() {
-    m_timer.stop();
+    m_resultPollTimer.stop();
     unsetCursor();
 }
 

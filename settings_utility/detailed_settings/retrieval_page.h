@@ -21,9 +21,10 @@ namespace rx5::detailed {
 
 class CNetDSetDlg;
 
-// "Detailed Network Settings": names a device, reads its settings over HTTP on a worker and
-// lists them, keeps the login and settings histories, and opens the editor. The logic is the
-// RetrievalController's; this page shows what it is told.
+// CRX5Dset: the second page of RX5Uty's main window, "Detailed Network Settings".
+// It names a device, reads its settings over HTTP on a worker and lists them, keeps the login and
+// settings histories, and opens the editor. The logic is the RetrievalController's; this page
+// shows what it is told.
 class CRX5Dset final : public QWidget, private RetrievalView {
     Q_OBJECT
 
@@ -55,7 +56,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* changeSettingsButton() const { return m_changeSettings; }
     QLabel* statusLabel() const { return m_status; }
-    QTimer* timer() { return &m_timer; }
+    QTimer* resultPollTimer() { return &m_resultPollTimer; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,7 +81,7 @@ private:
 
     PageContext m_context;
     DetailedSession m_session;
-    QTimer m_timer;  // timer 2000: watches the worker's result
+    QTimer m_resultPollTimer;  // looks for the worker's result once a second (id 2000)
 
     QTreeWidget* m_list;
     PopupComboBox* m_settingsHistory;

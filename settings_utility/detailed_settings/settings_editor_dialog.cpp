@@ -68,8 +68,8 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildLayout(*session.services.prompter);
 
-    m_timer.setInterval(static_cast<int>(context.timerPeriod.count()));
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
+    m_resultPollTimer.setInterval(static_cast<int>(context.resultPollPeriod.count()));
+    connect(&m_resultPollTimer, &QTimer::timeout, this, [this] { m_controller->timerTick(); });
     for (const Switch* pair : {&m_w.dns, &m_w.wlan, &m_w.pop, &m_w.ipBlock}) {
         connect(pair->on, &QRadioButton::toggled, this, &CNetDSetDlg::updateEnabling);
     }
@@ -460,12 +460,12 @@ void CNetDSetDlg::showButtons(const EditorButtons& buttons) {
 // The timer runs exactly while the editor waits for a device: a busy cursor says so, and that
 // "Cancel" still takes input.
 void CNetDSetDlg::startTimer() {
-    m_timer.start();
+    m_resultPollTimer.start();
     setCursor(Qt::BusyCursor);
 }
 
 void CNetDSetDlg::stopTimer() {
-    m_timer.stop();
+    m_resultPollTimer.stop();
     unsetCursor();
 }
 

@@ -19,6 +19,7 @@
 
 namespace rx5::detailed {
 
+// CNetDSetDlg: the settings editor, a modal dialog that the second page opens.
 // "Detailed network Settings": the 26 values of a device in grouped fields, "Send Settings"
 // with its checks, "RX-5 Restart", "Help" and "Close". The logic is the EditorController's;
 // this dialog shows what it is told.
@@ -81,7 +82,7 @@ public:
     // The size that shows every group without scrolling.
     QSize fullSize() const { return m_fullSize; }
     EditorController& controller() { return *m_controller; }
-    QTimer* timer() { return &m_timer; }
+    QTimer* resultPollTimer() { return &m_resultPollTimer; }
 
 public slots:
     // "Close", Escape and the close box: refused while an exchange runs.
@@ -100,7 +101,7 @@ private:
     void updateEnabling();
     QLineEdit* textFieldOf(EditorField field) const;
 
-    QTimer m_timer;  // timer 2000: watches the worker's result
+    QTimer m_resultPollTimer;  // looks for the worker's result once a second (id 2000)
     std::function<void(const QString&)> m_showHelp;
     Widgets m_w{};
     QGridLayout* m_buttons = nullptr;  // the button row; "Cancel" moves within it

@@ -39,9 +39,9 @@ QHostAddress hostAddress(const Ipv4Bytes& bytes) {
 
 NetworkInitialization::NetworkInitialization(Prompter& prompter, Options options, QObject* parent)
     : QObject(parent), m_prompter(prompter), m_options(std::move(options)) {
-    m_searchTimer.setSingleShot(true);
-    m_searchTimer.setInterval(m_options.searchDuration);
-    connect(&m_searchTimer, &QTimer::timeout, this, &NetworkInitialization::finishSearch);
+    m_searchEndTimer.setSingleShot(true);
+    m_searchEndTimer.setInterval(m_options.searchDuration);
+    connect(&m_searchEndTimer, &QTimer::timeout, this, &NetworkInitialization::finishSearch);
     m_settingTimer.setSingleShot(true);
     m_settingTimer.setInterval(m_options.settingReplyWait);
     connect(&m_settingTimer, &QTimer::timeout, this, &NetworkInitialization::giveUpSetting);
@@ -75,7 +75,7 @@ void NetworkInitialization::startSearch() {
     if (m_options.searchRequests > 1) {
         m_repeatTimer.start();
     }
-    m_searchTimer.start();
+    m_searchEndTimer.start();
     m_resultList.clear();
     emit searchStarted();
 }
@@ -217,7 +217,7 @@ void NetworkInitialization::receiveSearchReply() {
 
 void NetworkInitialization::finishSearch() {
     releaseSocket();
-    m_searchTimer.stop();
+    m_searchEndTimer.stop();
     m_repeatTimer.stop();
     m_mode = SearchMode::Idle;
     m_table.sortByKey();

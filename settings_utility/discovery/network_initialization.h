@@ -21,6 +21,7 @@
 
 namespace rx5::discovery {
 
+// SearchMode: what the search page's socket is used for, which decides what a datagram means.
 enum class SearchMode { Idle = 0, Searching = 1, Setting = 2 };
 
 // How the first reply to a setting was reported.
@@ -157,8 +158,8 @@ private:
     };
     std::optional<SettingTarget> m_settingTarget;
     bool m_resultShown = false;
-    QTimer m_searchTimer;   // timer 1001: the end of the search
-    QTimer m_settingTimer;  // the end of the wait for a setting's reply
+    QTimer m_searchEndTimer;  // ends the search when its duration has passed (id 1001)
+    QTimer m_settingTimer;    // the end of the wait for a setting's reply
     bool m_waitingForSetting = false;
     QTimer m_repeatTimer;  // the search's further requests
     int m_requestsSent = 0;

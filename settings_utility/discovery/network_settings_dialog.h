@@ -11,6 +11,7 @@
 
 namespace rx5::discovery {
 
+// CInitSet: the dialog the search page opens to give the selected device a new address.
 // "Network Settings": the new IP address, subnet mask and login for the selected device. "Send"
 // ends the dialog only after the checks have passed; the values are then in the device table
 // and the login buffers.

@@ -19,9 +19,9 @@
 
 namespace rx5::discovery {
 
-// "Network Initialization": search for devices, see the PC's own addresses, pick a device and
-// give it a new address in the "Network Settings" dialog. The port fields stay hidden until
-// Ctrl+Y+N shows them.
+// CRX5Init: the first page of RX5Uty's main window, "Network Initialization".
+// Search for devices, see the PC's own addresses, pick a device and give it a new address in the
+// "Network Settings" dialog. The port fields stay hidden until Ctrl+Y+N shows them.
 class CRX5Init final : public QWidget {
     Q_OBJECT
 

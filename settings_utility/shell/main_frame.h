@@ -80,7 +80,6 @@ private:
     SessionSettings m_session;
     bool m_placementReady = false;
     QPoint m_corner;  // the frame's upper left corner as last placed or stored
-    CRX5UtyDoc m_document;
     CRX5UtyView* m_view;
 
     QAction* m_historyOn = nullptr;

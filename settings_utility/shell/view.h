@@ -1,19 +1,10 @@
 #pragma once
 
-#include <QObject>
 #include <QWidget>
 
 #include "settings_utility/shell/property_sheet.h"
 
 namespace rx5::shell {
-
-// The document of the single-document frame. The pages keep the program's data; it has none.
-class CRX5UtyDoc final : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-};
 
 // The main window's view: an empty form that holds the property sheet at its upper left. The
 // sheet takes the whole view, so the window's frame allowance never shows as a bare margin.

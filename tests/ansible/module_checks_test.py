@@ -104,9 +104,9 @@ class DocumentationTest(unittest.TestCase):
                     self.assertEqual(bool(documented[option].get('required')),
                                      bool(settings.get('required')), option)
 
-    def test_the_readme_shows_the_examples_as_they_are(self):
-        with open(os.path.join(COLLECTION, os.pardir, 'README.md')) as readme:
-            text = readme.read()
+    def test_the_user_guide_shows_the_examples_as_they_are(self):
+        with open(os.path.join(COLLECTION, os.pardir, 'docs', 'ansible.md')) as guide:
+            text = guide.read()
         for example in ['inventory.yml', 'site.yml']:
             with open(os.path.join(COLLECTION, 'examples', example)) as file:
                 self.assertIn('```yaml\n' + file.read() + '```\n', text, example)

@@ -1,7 +1,7 @@
-"""The README's playbook (ansible/examples/site.yml) run as written, with an inventory of two sites
-whose devices are simulated on loopback: check mode sends nothing, the first run sends and
-restarts, the second sends nothing, a silent device fails its task while the others finish, and
-neither the password nor a secret setting reaches the output.
+"""The playbook of docs/ansible.md (ansible/examples/site.yml) run as written, with an inventory of
+two sites whose devices are simulated on loopback: check mode sends nothing, the first run sends
+and restarts, the second sends nothing, a silent device fails its task while the others finish,
+and neither the password nor a secret setting reaches the output.
 
     RX5_COLLECTION=ansible RX5CTL=.../rx5ctl RX5_DEVSIM=.../rx5-devsim \
         /usr/bin/python3 -m unittest playbook_test

@@ -167,7 +167,7 @@ PageContext TestDetailedWindows::context() {
     context.services.settings = [this] { return m_settings; };
     context.adapterAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
     context.showHelp = [this](const QString& topic) { m_helpTopic = topic; };
-    context.timerPeriod = std::chrono::milliseconds(50);
+    context.resultPollPeriod = std::chrono::milliseconds(50);
     return context;
 }
 
@@ -399,7 +399,7 @@ void TestDetailedWindows::fullExchangeTableLeavesThePageIdle() {
     QTest::mouseClick(page.getSettingsButton(), Qt::LeftButton);
     QCOMPARE(m_prompter->texts(),
              std::vector<std::string>{"Communication Memory Error - Re-start this application."});
-    QVERIFY(page.getSettingsButton()->isVisible() && !page.timer()->isActive());
+    QVERIFY(page.getSettingsButton()->isVisible() && !page.resultPollTimer()->isActive());
     QVERIFY(m_devices->device().http().requests().empty());
 }
 
@@ -774,7 +774,7 @@ void TestDetailedWindows::listAndEditorKeepTheirProportions() {
     editor->resize(editor->fullSize());
     QTest::qWait(50);  // the layout follows the new size
 
-    // RX5_SCREENSHOT_DIR=docs keeps the pictures for the README.
+    // RX5_SCREENSHOT_DIR=docs keeps the pictures for docs/rx5uty.md.
     QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
         folder = QString::fromStdString(m_folder->path().string());

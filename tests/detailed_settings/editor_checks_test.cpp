@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "settings_utility/detailed_settings/editor_checks.h"
 
@@ -208,6 +209,80 @@ TEST(SendChecks, EachStepFailsWithItsMessageAndFocus) {
         EXPECT_EQ(run.result.message, c.message);
         EXPECT_EQ(run.result.focus, c.focus);
         EXPECT_EQ(run.questions, 0);
+    }
+}
+
+// The window's messages follow the order of the checks: with every field wrong at once, the
+// first check fails; with that one put right, the next, and so on. Swapping any two checks
+// changes which message comes first at some step.
+TEST(SendChecks, ChecksRunInTheirOrder) {
+    struct Step {
+        std::function<void(EditorFields&)> breakIt;
+        std::string message;
+    };
+    const std::vector<Step> steps = {
+        {[](auto& f) { f.ipAddress.parts[3].clear(); }, "IP Address Error"},
+        {[](auto& f) { f.subnetMask.parts[0].clear(); }, "Subnet Mask Error"},
+        {[](auto& f) { f.ipAddress.parts[3] = "0"; }, "Address Setting Error"},
+        {[](auto& f) {
+             f.gateway = address({"192", "168", "", ""});
+         },
+         "Gateway Setting Error"},
+        {[](auto& f) { f.loginId.clear(); }, "A Login ID is necessary"},
+        {[](auto& f) { f.loginPassword = "0123456789abcdef"; },
+         "Too many characters in Password.(up to 15 letters)"},
+        {[](auto& f) { f.dnsPrimary.parts[0] = "8"; }, "DNS server address(Primary) Error"},
+        {[](auto& f) {
+             f.dnsSecondary = address({"8", "8", "4", ""});
+         },
+         "DNS server address(Secondary) Error"},
+        {[](auto& f) { f.essId = std::string(33, 'e'); },
+         "The ESS-ID should contain no more than 32 characters."},
+        {[](auto& f) { f.wepKey = "a>b"; }, kTextRefusal + " (Wireless LAN WEP KEY)"},
+        {[](auto& f) {
+             f.wlanOn = true;
+             f.wepHex = false;
+             f.wepKey = "abcdef";
+         },
+         "Wireless LAN WEP KEY : The number of characters should be 0,5, or 13."},
+        {[](auto& f) { f.httpPort = "0"; }, "HTTP Port Number is abnormal"},
+        {[](auto& f) { f.ftpPort = "0"; }, "FTP Port Number is abnormal"},
+        {[](auto& f) { f.dtpPort = "0"; }, "DTP Port Number is abnormal"},
+        {[](auto& f) { f.smtpServerName = "<mail>"; }, kTextRefusal + " (SMTP Server Name)"},
+        {[](auto& f) { f.popServerName = "pop>"; }, kTextRefusal + " (POP Server Name)"},
+        {[](auto& f) { f.popUserId = std::string(48, 'u'); },
+         "The POP User ID should contain no more than 47 characters."},
+        {[](auto& f) { f.popPassword = "<"; }, kTextRefusal + " (POP Password)"},
+        {[](auto& f) { f.popPort = "0"; }, "POP Port Number is abnormal."},
+        {[](auto& f) { f.permitted[0].parts[1] = "1"; }, "Login Permission address 1 is abnormal."},
+        {[](auto& f) {
+             f.permitted[1] = address({"1", "", "", "2"});
+         },
+         "Login Permission address 2 is abnormal."},
+        {[](auto& f) {
+             f.permitted[2] = address({"1", "2", "3", ""});
+         },
+         "Login Permission address 3 is abnormal."},
+        {[](auto& f) { f.ipBlockOn = true; }, "Set Login Permission address."},
+        {[](auto& f) {
+             f.recipient.domain = true;
+             f.recipient.domainText = std::string(73, 'd');
+         },
+         "Too many characters in Domain"},
+        {[](auto& f) { f.recipient.loginId = "0123456789abcdef"; },
+         "Too many characters in Login ID"},
+        {[](auto& f) { f.recipient.password = "0123456789abcdef"; },
+         "Too many characters in Password"},
+        {[](auto& f) { f.recipient.port = "0"; }, "Sending Port Number Error"},
+    };
+    for (std::size_t first = 0; first < steps.size(); ++first) {
+        SCOPED_TRACE(steps[first].message);
+        EditorFields fields = passingFields();
+        // The later steps first, so that where two touch one field the earlier one's fault
+        // is what the field holds.
+        for (std::size_t i = steps.size(); i-- > first;)
+            steps[i].breakIt(fields);
+        EXPECT_EQ(runChecks(fields).result.message, steps[first].message);
     }
 }
 

@@ -178,34 +178,65 @@ TEST_F(TransmissionWorkerTest, ARequestTooLargeIsNeverSent) {
     EXPECT_EQ(m_board->exchangeState.load(), kExchangeFailed);
 }
 
-TEST_F(TransmissionWorkerTest, CancelledDuringTheLoginProofItPostsNothingAndSaysNothing) {
-    m_board->exchangeState = kExchangeCancelled;
-    m_http.answer(kRead, {0, okResponse(parameterText(deviceValues()))});
-    m_http.hold(kRead);
-    const WorkerJob exchange = takeJob();
-    std::thread worker([&exchange] { runTransmission(exchange, TransmissionKind::Settings); });
-    ASSERT_TRUE(m_http.waitForCalls(1));
-    m_board->table.cancel(exchange.ticket);
-    m_http.release();
-    worker.join();
-    EXPECT_EQ(m_http.requestLines(), std::vector<std::string>{kRead});
-    EXPECT_TRUE(m_prompter->texts().empty());
-    EXPECT_EQ(m_board->exchangeState.load(), kExchangeCancelled);
-    EXPECT_FALSE(m_board->table.holds(exchange.ticket));
-}
-
-TEST_F(TransmissionWorkerTest, ACancelledFailureIsNotReported) {
-    m_board->exchangeState = kExchangeCancelled;
-    m_http.answer(kRead, {-3, {}});
-    m_http.hold(kRead);
-    const WorkerJob exchange = takeJob();
-    std::thread worker([&exchange] { runTransmission(exchange, TransmissionKind::Restart); });
-    ASSERT_TRUE(m_http.waitForCalls(1));
-    m_board->table.cancel(exchange.ticket);
-    m_http.release();
-    worker.join();
-    EXPECT_TRUE(m_prompter->texts().empty());
-    EXPECT_EQ(m_board->exchangeState.load(), kExchangeCancelled);
+// "Cancel" pressed while a request waits for the device: whatever the device answers then, the
+// user hears nothing more, nothing is posted after the press, and the slot is given back.
+TEST_F(TransmissionWorkerTest, CancelWhileARequestWaits) {
+    const FakeHttp::Answer device{0, okResponse(parameterText(deviceValues()))};
+    const FakeHttp::Answer connectionError{-3, {}};
+    struct Case {
+        const char* name;
+        TransmissionKind kind;
+        FakeHttp::Answer proof;
+        FakeHttp::Answer post;
+        const char* held;  // the request the press comes during
+        std::vector<std::string> requests;
+    };
+    const Case cases[] = {
+        {"during a login proof that passes",
+         TransmissionKind::Settings,
+         device,
+         device,
+         kRead,
+         {kRead}},
+        {"during a login proof that fails",
+         TransmissionKind::Restart,
+         connectionError,
+         device,
+         kRead,
+         {kRead}},
+        {"during a settings POST that fails",
+         TransmissionKind::Settings,
+         device,
+         connectionError,
+         kNetSet,
+         {kRead, kNetSet}},
+        {"during a restart POST that fails",
+         TransmissionKind::Restart,
+         device,
+         connectionError,
+         kReboot,
+         {kRead, kReboot}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_http.reset();
+        m_prompter->clear();
+        m_board->exchangeState = kExchangeCancelled;
+        m_http.answer(kRead, c.proof);
+        m_http.answer(kNetSet, c.post);
+        m_http.answer(kReboot, c.post);
+        m_http.hold(c.held);
+        const WorkerJob exchange = takeJob();
+        std::thread worker([&exchange, &c] { runTransmission(exchange, c.kind); });
+        ASSERT_TRUE(m_http.waitForCalls(c.requests.size()));
+        m_board->table.cancel(exchange.ticket);
+        m_http.release();
+        worker.join();
+        EXPECT_EQ(m_http.requestLines(), c.requests);
+        EXPECT_TRUE(m_prompter->texts().empty());
+        EXPECT_EQ(m_board->exchangeState.load(), kExchangeCancelled);
+        EXPECT_FALSE(m_board->table.holds(exchange.ticket));
+    }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ public:
         m_procedure = &procedure;
         procedure.RunUpdateProcedure();
         m_procedure = nullptr;
-        m_uploadOutcome = procedure.uploadResult();
+        m_uploadOutcome = procedure.UploadResult();
         return m_trace;
     }
 
@@ -216,7 +216,7 @@ private:
         while (m_timerStart && *m_timerStart + (m_ticks + 1) * 1s <= end) {
             ++m_ticks;
             m_now = *m_timerStart + m_ticks * 1s;
-            m_procedure->statusTimerTick();
+            m_procedure->StatusTimerTick();
         }
         m_now = end;
     }

@@ -469,7 +469,7 @@ TEST_F(UpdateWindowTest, UploadShowsTheBlocksSentAsTheyGo) {
     EXPECT_EQ(m_prompter.texts(),
               (Texts{"Firm Sending Error(Connection Error)", "Update completed."}));
     EXPECT_EQ(dialog->statusLine().text(), "Update completed.");
-    // The window during an update; RX5_SCREENSHOT_DIR=docs keeps it for the README.
+    // The window during an update; RX5_SCREENSHOT_DIR=docs keeps it for docs/rx5xmlupdate.md.
     QString folder = qEnvironmentVariable("RX5_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
         folder = QString::fromStdString(m_folder.path().string());
