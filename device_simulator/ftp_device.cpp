@@ -7,13 +7,14 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include <asio.hpp>
 
-#include "event_loop.h"
+#include "devsim/io_loop.h"
 #include "tcp_listener.h"
 
 namespace devsim {
@@ -120,24 +121,48 @@ std::optional<tcp::endpoint> loopbackPort(std::string_view argument) {
 }
 
 // One control connection: who logged in, where it stands, how the next transfer connects.
-struct Session {
-    explicit Session(tcp::socket socket) : control(std::move(socket)) {}
+// Used on the device's strand only.
+struct Session : std::enable_shared_from_this<Session> {
+    explicit Session(tcp::socket socket)
+        : control(std::move(socket)), pauseTimer(control.get_executor()) {}
 
     tcp::socket control;
-    std::string input;  // received bytes not yet taken as command lines
+    asio::steady_timer pauseTimer;  // the device's pauses before replies, blocks and QUIT
+    std::string input;              // received bytes not yet taken as command lines
     std::string user;
     bool loggedIn = false;
     std::string folder = "/";
     bool ascii = true;
     std::optional<tcp::acceptor> passive;
     std::optional<tcp::endpoint> active;
+    std::optional<tcp::socket> data;  // the data connection being opened or in use
+    bool awaitingData = false;        // while the data connection is being opened
 };
+
+void closeData(Session& session) {
+    std::error_code ignored;
+    if (session.passive) {
+        session.passive->close(ignored);
+    }
+    if (session.data) {
+        session.data->close(ignored);
+    }
+}
 
 }  // namespace
 
-struct FtpDevice::Impl {
-    explicit Impl(FtpDeviceOptions deviceOptions)
-        : m_options(std::move(deviceOptions)), m_faults(m_options.faults) {
+// Shared by the device and its sessions: a session may still be ending when the device is
+// destroyed on a running loop.
+struct FtpDevice::Impl : std::enable_shared_from_this<Impl> {
+    Impl(IoLoop& loop, FtpDeviceOptions deviceOptions)
+        : m_context(loop.context()),
+          m_strand(asio::make_strand(m_context)),
+          m_options(std::move(deviceOptions)),
+          m_faults(m_options.faults),
+          m_listener(m_context, [this](tcp::socket socket) { startSession(std::move(socket)); }) {}
+
+    // Listens; apart from the constructor, as a session holds the device by a shared pointer.
+    void start() {
         std::error_code ec;
         std::filesystem::create_directories(m_options.root / "C:" / "www", ec);
         if (ec) {
@@ -145,14 +170,32 @@ struct FtpDevice::Impl {
                 "cannot create " + (m_options.root / "C:" / "www").string() + ": " + ec.message();
             return;
         }
-        m_port =
-            listenTcp(m_acceptor, m_options.listenAddress, m_options.listenPort, false, m_error);
-        if (m_port != 0) {
-            asio::co_spawn(m_loop.context(), acceptLoop(), asio::detached);
+        m_port = m_listener.listen(m_options.listenAddress, m_options.listenPort, m_error);
+    }
+
+    // A connect is refused once it returns; the sessions are cut on the strand soon after.
+    void stop() {
+        m_listener.close();
+        asio::post(m_strand, [self = shared_from_this()] { self->endSessions(); });
+    }
+
+    void endSessions() {
+        m_stopped = true;
+        for (Session* session : m_sessions) {
+            std::error_code ignored;
+            session->control.close(ignored);
+            session->pauseTimer.cancel();
+            closeData(*session);
         }
     }
 
-    ~Impl() { m_loop.stop(); }
+    void startSession(tcp::socket socket) {
+        auto session = std::make_shared<Session>(std::move(socket));
+        asio::co_spawn(
+            m_strand,
+            [self = shared_from_this(), session] { return self->serve(std::move(session)); },
+            asio::detached);
+    }
 
     FtpFaults currentFaults() const {
         const std::lock_guard lock(m_mutex);
@@ -189,39 +232,36 @@ struct FtpDevice::Impl {
         return disk;
     }
 
-    awaitable<void> pause(std::chrono::milliseconds delay) {
-        if (delay.count() > 0) {
-            asio::steady_timer timer(m_loop.context(), delay);
-            co_await timer.async_wait(use_awaitable);
+    // False when the device stopped meanwhile: the session ends then.
+    awaitable<bool> pause(Session& session, std::chrono::milliseconds delay) {
+        if (delay.count() > 0 && !m_stopped) {
+            session.pauseTimer.expires_after(delay);
+            std::error_code cancelled;
+            co_await session.pauseTimer.async_wait(asio::redirect_error(use_awaitable, cancelled));
         }
+        co_return !m_stopped;
     }
 
     // The pause before a block of a data connection: the slow switch's delay, and as long as
-    // data are held.
-    awaitable<FtpFaults> beforeBlock() {
+    // data are held. Empty when the device stopped meanwhile.
+    awaitable<std::optional<FtpFaults>> beforeBlock(Session& session) {
         FtpFaults now = currentFaults();
         while (now.holdData) {
-            co_await pause(kHoldPoll);
+            if (!co_await pause(session, kHoldPoll)) {
+                co_return std::nullopt;
+            }
             now = currentFaults();
         }
-        co_await pause(now.blockDelay);
+        if (!co_await pause(session, now.blockDelay)) {
+            co_return std::nullopt;
+        }
         co_return now;
     }
 
-    awaitable<void> acceptLoop() {
-        for (;;) {
-            std::error_code ec;
-            tcp::socket socket =
-                co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
-            if (ec) {
-                co_return;
-            }
-            asio::co_spawn(m_loop.context(), serve(Session(std::move(socket))), asio::detached);
-        }
-    }
-
     awaitable<bool> reply(Session& session, const std::string& text) {
-        co_await pause(currentFaults().replyDelay);
+        if (!co_await pause(session, currentFaults().replyDelay)) {
+            co_return false;
+        }
         const std::string line = text + "\r\n";
         std::error_code ec;
         co_await asio::async_write(session.control, asio::buffer(line),
@@ -242,7 +282,18 @@ struct FtpDevice::Impl {
         co_return line;
     }
 
-    awaitable<void> serve(Session session) {
+    // The session is known to endSessions() while it runs.
+    awaitable<void> serve(std::shared_ptr<Session> session) {
+        m_sessions.insert(session.get());
+        const struct Leave {
+            std::set<Session*>& sessions;
+            Session* session;
+            ~Leave() { sessions.erase(session); }
+        } leave{m_sessions, session.get()};
+        co_await converse(*session);
+    }
+
+    awaitable<void> converse(Session& session) {
         if (!co_await reply(session, "220-RX-5 FTP server\r\n220 Ready.")) {
             co_return;
         }
@@ -254,8 +305,8 @@ struct FtpDevice::Impl {
             const std::size_t space = line->find(' ');
             const std::string verb = upper(line->substr(0, space));
             const std::string argument = space == std::string::npos ? "" : line->substr(space + 1);
-            if (verb == "QUIT") {
-                co_await pause(currentFaults().quitDelay);
+            if (verb == "QUIT" && !co_await pause(session, currentFaults().quitDelay)) {
+                co_return;
             }
             record(*line);
             if (verb == "QUIT") {
@@ -321,7 +372,7 @@ struct FtpDevice::Impl {
 
     awaitable<bool> enterPassive(Session& session) {
         session.active.reset();
-        session.passive.emplace(m_loop.context());
+        session.passive.emplace(m_context);
         std::error_code ec;
         const tcp::endpoint local(asio::ip::make_address(m_options.listenAddress), 0);
         session.passive->open(local.protocol(), ec);
@@ -348,37 +399,42 @@ struct FtpDevice::Impl {
                          std::to_string(port & 0xFF) + ").");
     }
 
-    // The data connection announced by the last PORT or PASV; each serves one transfer.
-    awaitable<std::optional<tcp::socket>> openData(Session& session) {
-        std::optional<tcp::acceptor> passive = std::exchange(session.passive, std::nullopt);
+    // Opens the data connection announced by the last PORT or PASV as session.data; each serves
+    // one transfer. False when it could not be opened in time.
+    awaitable<bool> openData(Session& session) {
         const std::optional<tcp::endpoint> active = std::exchange(session.active, std::nullopt);
-        tcp::socket data(m_loop.context());
+        session.data.emplace(m_context);
+        session.awaitingData = true;
+        asio::steady_timer guard(m_context, kDataConnectionWait);
+        guard.async_wait(asio::bind_executor(
+            m_strand, [held = session.shared_from_this()](const std::error_code& expired) {
+                if (!expired && held->awaitingData) {
+                    closeData(*held);
+                }
+            }));
         std::error_code ec;
-        asio::steady_timer guard(m_loop.context(), kDataConnectionWait);
-        if (passive) {
-            guard.async_wait([&passive](const std::error_code& expired) {
-                if (!expired) {
-                    passive->close();
-                }
-            });
-            data = co_await passive->async_accept(asio::redirect_error(use_awaitable, ec));
+        if (session.passive) {
+            co_await session.passive->async_accept(*session.data,
+                                                   asio::redirect_error(use_awaitable, ec));
+            session.passive.reset();
         } else {
-            data.open(tcp::v4(), ec);
+            session.data->open(tcp::v4(), ec);
             if (!ec && currentFaults().blockDelay.count() > 0) {
-                data.set_option(asio::socket_base::receive_buffer_size(kSlowSocketBuffer), ec);
+                session.data->set_option(asio::socket_base::receive_buffer_size(kSlowSocketBuffer),
+                                         ec);
             }
-            guard.async_wait([&data](const std::error_code& expired) {
-                if (!expired) {
-                    data.close();
-                }
-            });
-            co_await data.async_connect(*active, asio::redirect_error(use_awaitable, ec));
+            if (!ec) {
+                co_await session.data->async_connect(*active,
+                                                     asio::redirect_error(use_awaitable, ec));
+            }
         }
+        session.awaitingData = false;
         guard.cancel();
         if (ec) {
-            co_return std::nullopt;
+            session.data.reset();
+            co_return false;
         }
-        co_return std::move(data);
+        co_return true;
     }
 
     awaitable<bool> transfer(Session& session, const std::string& verb,
@@ -405,23 +461,22 @@ struct FtpDevice::Impl {
         if (!co_await reply(session, "150 Opening data connection.")) {
             co_return false;
         }
-        auto data = co_await openData(session);
-        if (!data) {
+        if (!co_await openData(session)) {
             co_return co_await reply(session, "425 Cannot open the data connection.");
         }
         bool complete = false;
         if (listing) {
-            complete = co_await sendBytes(*data, listFolder(disk), false);
+            complete = co_await sendBytes(session, listFolder(disk), false);
         } else if (verb == "RETR") {
             std::ifstream file(disk, std::ios::binary);
             complete = co_await sendBytes(
-                *data,
+                session,
                 std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
                 session.ascii);
         } else {
-            complete = co_await receiveFile(*data, disk, session.ascii);
+            complete = co_await receiveFile(session, disk);
         }
-        data->close(ec);
+        session.data.reset();
         co_return co_await reply(session, complete ? "226 Transfer complete."
                                                    : "426 Connection closed; transfer aborted.");
     }
@@ -441,7 +496,7 @@ struct FtpDevice::Impl {
     }
 
     // Sends in blocks, type A with LF as CRLF; false when the connection broke or was dropped.
-    awaitable<bool> sendBytes(tcp::socket& data, const std::string& bytes, bool ascii) {
+    awaitable<bool> sendBytes(Session& session, const std::string& bytes, bool ascii) {
         std::string wire;
         if (ascii) {
             for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -454,16 +509,19 @@ struct FtpDevice::Impl {
         const std::string_view out = ascii ? std::string_view(wire) : std::string_view(bytes);
         std::size_t sent = 0;
         while (sent < out.size()) {
-            const FtpFaults now = co_await beforeBlock();
+            const auto now = co_await beforeBlock(session);
+            if (!now) {
+                co_return false;
+            }
             std::size_t count = std::min(kBlockSize, out.size() - sent);
-            if (now.dropDataAfter) {
-                count = std::min(count, *now.dropDataAfter - std::min(sent, *now.dropDataAfter));
+            if (now->dropDataAfter) {
+                count = std::min(count, *now->dropDataAfter - std::min(sent, *now->dropDataAfter));
                 if (count == 0) {
                     co_return false;
                 }
             }
             std::error_code ec;
-            co_await asio::async_write(data, asio::buffer(out.substr(sent, count)),
+            co_await asio::async_write(*session.data, asio::buffer(out.substr(sent, count)),
                                        asio::redirect_error(use_awaitable, ec));
             if (ec) {
                 co_return false;
@@ -475,18 +533,18 @@ struct FtpDevice::Impl {
 
     // Stores what arrives, type A with CRLF as LF; false when the connection broke or was
     // dropped (the file keeps what arrived).
-    awaitable<bool> receiveFile(tcp::socket& data, const std::filesystem::path& disk, bool ascii) {
+    awaitable<bool> receiveFile(Session& session, const std::filesystem::path& disk) {
         std::ofstream file(disk, std::ios::binary | std::ios::trunc);
         std::array<char, kBlockSize> block{};
         std::size_t receivedBytes = 0;
         bool crPending = false;
         for (;;) {
-            const FtpFaults now = co_await beforeBlock();
-            if (now.dropDataAfter && receivedBytes >= *now.dropDataAfter) {
+            const auto now = co_await beforeBlock(session);
+            if (!now || (now->dropDataAfter && receivedBytes >= *now->dropDataAfter)) {
                 co_return false;
             }
             std::error_code ec;
-            const std::size_t count = co_await data.async_read_some(
+            const std::size_t count = co_await session.data->async_read_some(
                 asio::buffer(block), asio::redirect_error(use_awaitable, ec));
             if (ec == asio::error::eof) {
                 if (crPending) {
@@ -498,7 +556,7 @@ struct FtpDevice::Impl {
                 co_return false;
             }
             receivedBytes += count;
-            if (!ascii) {
+            if (!session.ascii) {
                 file.write(block.data(), static_cast<std::streamsize>(count));
                 continue;
             }
@@ -514,20 +572,38 @@ struct FtpDevice::Impl {
         }
     }
 
+    asio::io_context& m_context;
+    // Runs every session of this device, one step at a time, and endSessions().
+    const asio::strand<asio::io_context::executor_type> m_strand;
     const FtpDeviceOptions m_options;
     mutable std::mutex m_mutex;  // guards m_faults and m_commands
     FtpFaults m_faults;
     std::vector<std::string> m_commands;
-    EventLoop m_loop;  // stopped first thing in ~Impl: its handlers use the other members
-    tcp::acceptor m_acceptor{m_loop.context()};
-    std::uint16_t m_port = 0;  // set in the constructor, then constant
-    std::string m_error;       // set in the constructor, then constant
+    TcpListener m_listener;
+    std::uint16_t m_port = 0;  // set by start(), then constant
+    std::string m_error;       // set by start(), then constant
+    // Used on m_strand only.
+    bool m_stopped = false;
+    std::set<Session*> m_sessions;
 };
 
 FtpDevice::FtpDevice(FtpDeviceOptions options)
-    : m_impl(std::make_unique<Impl>(std::move(options))) {}
+    : m_ownLoop(std::make_unique<IoLoop>()),
+      m_impl(std::make_shared<Impl>(*m_ownLoop, std::move(options))) {
+    m_impl->start();
+}
 
-FtpDevice::~FtpDevice() = default;
+FtpDevice::FtpDevice(IoLoop& loop, FtpDeviceOptions options)
+    : m_impl(std::make_shared<Impl>(loop, std::move(options))) {
+    m_impl->start();
+}
+
+FtpDevice::~FtpDevice() {
+    m_impl->stop();
+    if (m_ownLoop) {
+        m_ownLoop->stop();
+    }
+}
 
 std::uint16_t FtpDevice::port() const {
     return m_impl->m_port;

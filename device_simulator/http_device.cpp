@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
 #include <charconv>
-#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -14,7 +12,7 @@
 
 #include <asio.hpp>
 
-#include "event_loop.h"
+#include "devsim/io_loop.h"
 #include "tcp_listener.h"
 
 namespace devsim {
@@ -129,7 +127,7 @@ struct Answer {
     std::string reply;
 };
 
-// Routes, faults and the record of requests and replies, shared by the device's thread and
+// Routes, faults and the record of requests and replies, shared by the loop's threads and
 // the callers of HttpDevice.
 class DeviceState final {
 public:
@@ -304,8 +302,14 @@ private:
 }  // namespace
 
 struct HttpDevice::Impl {
-    explicit Impl(HttpDeviceOptions options)
-        : m_state(std::move(options.faults), std::move(options.onRequest)) {
+    Impl(IoLoop& loop, HttpDeviceOptions options)
+        : m_state(std::move(options.faults), std::move(options.onRequest)),
+          m_listener(loop.context(), [this](tcp::socket socket) {
+              // Pieces of a slow reply go out one by one, not gathered.
+              std::error_code ignored;
+              socket.set_option(tcp::no_delay(true), ignored);
+              std::make_shared<HttpSession>(std::move(socket), m_state)->start();
+          }) {
         if (options.listenNow) {
             listen(options.listenAddress, options.listenPort);
         } else {
@@ -313,84 +317,52 @@ struct HttpDevice::Impl {
         }
     }
 
-    // Stopping the loop and destroying it closes every connection still open.
-    ~Impl() { m_loop.stop(); }
-
-    // Runs `task` on the loop's thread and waits for it; the acceptor is the loop's alone.
-    template <typename Task>
-    void onLoop(Task task) {
-        auto& context = m_loop.context();
-        if (context.get_executor().running_in_this_thread()) {
-            task();
-            return;
-        }
-        std::promise<void> done;
-        asio::post(context, [&] {
-            task();
-            done.set_value();
-        });
-        done.get_future().wait();
-    }
-
     bool listen(const std::string& address, std::uint16_t port) {
-        std::string error;
-        const auto bound = listenTcp(m_acceptor, address, port, true, error);
-        {
-            const std::lock_guard lock(m_errorMutex);
-            m_error = error;
-        }
-        m_port = bound;
-        if (bound != 0) {
-            accept();
-        }
-        return bound != 0;
+        const std::lock_guard lock(m_listenMutex);
+        m_port = m_listener.listen(address, port, m_error);
+        return m_port != 0;
     }
 
     void stopListening() {
-        onLoop([this] {
-            std::error_code ignored;
-            m_acceptor.close(ignored);
-            m_port = 0;
-            const std::lock_guard lock(m_errorMutex);
-            m_error = "not listening";
-        });
+        const std::lock_guard lock(m_listenMutex);
+        m_listener.close();
+        m_port = 0;
+        m_error = "not listening";
     }
 
-    void accept() {
-        m_acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
-                return;
-            }
-            if (!ec) {
-                // Pieces of a slow reply go out one by one, not gathered.
-                std::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                std::make_shared<HttpSession>(std::move(socket), m_state)->start();
-            }
-            accept();
-        });
+    std::uint16_t port() const {
+        const std::lock_guard lock(m_listenMutex);
+        return m_port;
     }
 
     std::string errorText() const {
-        const std::lock_guard lock(m_errorMutex);
+        const std::lock_guard lock(m_listenMutex);
         return m_error;
     }
 
-    DeviceState m_state;              // outlives the loop, whose sessions refer to it
-    mutable std::mutex m_errorMutex;  // guards m_error
+    DeviceState m_state;               // the sessions refer to it
+    mutable std::mutex m_listenMutex;  // guards m_port and m_error, and orders listen and stop
+    std::uint16_t m_port = 0;
     std::string m_error;
-    std::atomic<std::uint16_t> m_port{0};
-    EventLoop m_loop;  // stopped first thing in ~Impl: its handlers use the other members
-    tcp::acceptor m_acceptor{m_loop.context()};  // used on the loop's thread only
+    TcpListener m_listener;
 };
 
 HttpDevice::HttpDevice(HttpDeviceOptions options)
-    : m_impl(std::make_unique<Impl>(std::move(options))) {}
+    : m_ownLoop(std::make_unique<IoLoop>()),
+      m_impl(std::make_unique<Impl>(*m_ownLoop, std::move(options))) {}
 
-HttpDevice::~HttpDevice() = default;
+HttpDevice::HttpDevice(IoLoop& loop, HttpDeviceOptions options)
+    : m_impl(std::make_unique<Impl>(loop, std::move(options))) {}
+
+HttpDevice::~HttpDevice() {
+    // Stopping its own loop ends every session, so that they can go with the device.
+    if (m_ownLoop) {
+        m_ownLoop->stop();
+    }
+}
 
 std::uint16_t HttpDevice::port() const {
-    return m_impl->m_port;
+    return m_impl->port();
 }
 
 bool HttpDevice::listening() const {
@@ -406,13 +378,7 @@ void HttpDevice::stopListening() {
 }
 
 bool HttpDevice::listenAgain(const std::string& address, std::uint16_t port) {
-    bool listening = false;
-    m_impl->onLoop([&] {
-        std::error_code ignored;
-        m_impl->m_acceptor.close(ignored);
-        listening = m_impl->listen(address, port);
-    });
-    return listening;
+    return m_impl->listen(address, port);
 }
 
 void HttpDevice::setRoute(const std::string& method, const std::string& path, HttpHandler handler) {

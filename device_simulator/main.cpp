@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (systemSide) {
         fleetOptions.sides.push_back([&](devsim::Rx5Device& d) { systemSide->install(d); });
     }
-    // One line per request, whole lines only: the devices' threads take turns.
+    // One line per request, whole lines only: the loop's threads take turns.
     std::ofstream requestLog;
     std::mutex requestLogMutex;
     if (!options.requestLog.empty()) {

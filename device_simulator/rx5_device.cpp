@@ -40,8 +40,8 @@ std::string parameterValue(const std::vector<Parameter>& parameters, std::string
     return found == parameters.end() ? std::string() : found->value;
 }
 
-Rx5Device::Rx5Device(Rx5Fleet& fleet, Rx5State state, HttpDeviceOptions http)
-    : m_fleet(fleet), m_state(std::move(state)), m_http(std::move(http)) {}
+Rx5Device::Rx5Device(Rx5Fleet& fleet, IoLoop& loop, Rx5State state, HttpDeviceOptions http)
+    : m_fleet(fleet), m_loop(loop), m_state(std::move(state)), m_http(loop, std::move(http)) {}
 
 Rx5State Rx5Device::state() const {
     const std::lock_guard lock(m_mutex);
@@ -55,6 +55,17 @@ bool Rx5Device::away() const {
 
 void Rx5Device::restart() {
     m_fleet.restart(*this);
+}
+
+void Rx5Device::startFtp(FtpDeviceOptions options) {
+    const std::lock_guard lock(m_ftpMutex);
+    m_ftp.reset();  // first: the new server listens on the port of the old one
+    m_ftp = std::make_unique<FtpDevice>(m_loop, std::move(options));
+}
+
+void Rx5Device::stopFtp() {
+    const std::lock_guard lock(m_ftpMutex);
+    m_ftp.reset();
 }
 
 void Rx5Device::onRestart(std::function<void(Rx5Device&)> hook) {

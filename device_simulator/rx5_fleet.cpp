@@ -6,7 +6,6 @@
 #include <asio.hpp>
 
 #include "devsim/devsim_options.h"
-#include "event_loop.h"
 
 namespace devsim {
 
@@ -40,12 +39,13 @@ void setParameter(std::vector<Parameter>& parameters, std::string_view key, std:
 
 }  // namespace
 
-struct Rx5Fleet::Loop {
-    EventLoop loop;
+struct Rx5Fleet::Strand {
+    asio::strand<asio::io_context::executor_type> executor;
 };
 
 Rx5Fleet::Rx5Fleet(FleetOptions options)
-    : m_options(std::move(options)), m_loop(std::make_unique<Loop>()) {
+    : m_options(std::move(options)),
+      m_strand(std::make_unique<Strand>(asio::make_strand(m_loop.context()))) {
     const bool serveHttp = m_options.httpPort.has_value();
     std::uint16_t port = m_options.httpPort.value_or(0);
     for (const auto& identity : m_options.udp.devices) {
@@ -61,8 +61,8 @@ Rx5Fleet::Rx5Fleet(FleetOptions options)
             http.onRequest = [onRequest = m_options.onHttpRequest, address = http.listenAddress](
                                  const HttpRequest& request) { onRequest(address, request); };
         }
-        auto& device =
-            *m_devices.emplace_back(std::make_unique<Rx5Device>(*this, std::move(state), http));
+        auto& device = *m_devices.emplace_back(
+            std::make_unique<Rx5Device>(*this, m_loop, std::move(state), http));
         if (http.listenNow) {
             if (!device.http().listening()) {
                 m_error = device.http().errorText();
@@ -78,24 +78,22 @@ Rx5Fleet::Rx5Fleet(FleetOptions options)
 
     auto udpOptions = m_options.udp;
     udpOptions.onSettingApplied = [this](const SimulatedDevice& identity) {
-        asio::post(m_loop->loop.context(), [this, identity] { settingApplied(identity); });
+        asio::post(m_strand->executor, [this, identity] { settingApplied(identity); });
     };
-    m_udp = std::make_unique<UdpDevice>(std::move(udpOptions));
+    m_udp = std::make_unique<UdpDevice>(m_loop, std::move(udpOptions));
     if (m_error.empty() && !m_udp->listening()) {
         m_error = m_udp->errorText();
     }
 }
 
 Rx5Fleet::~Rx5Fleet() {
-    // Nothing posted from now on runs; the UDP and HTTP threads may still post while they end.
-    m_loop->loop.stop();
-    m_udp.reset();
-    m_devices.clear();
+    // Every handler uses the members: none runs from here on.
+    m_loop.stop();
 }
 
 void Rx5Fleet::restart(Rx5Device& device) {
-    asio::post(m_loop->loop.context(), [this, &device] {
-        // Restarts run one at a time on this thread, so nothing comes between look and mark.
+    asio::post(m_strand->executor, [this, &device] {
+        // Restarts run one at a time on the strand, so nothing comes between look and mark.
         if (device.away()) {
             return;
         }
@@ -106,13 +104,13 @@ void Rx5Fleet::restart(Rx5Device& device) {
         if (m_options.neverBackAfterRestart) {
             return;
         }
-        auto timer =
-            std::make_shared<asio::steady_timer>(m_loop->loop.context(), m_options.restartTime);
-        timer->async_wait([this, &device, timer](const std::error_code& ec) {
-            if (!ec) {
-                comeBack(device);
-            }
-        });
+        auto timer = std::make_shared<asio::steady_timer>(m_loop.context(), m_options.restartTime);
+        timer->async_wait(asio::bind_executor(m_strand->executor,
+                                              [this, &device, timer](const std::error_code& ec) {
+                                                  if (!ec) {
+                                                      comeBack(device);
+                                                  }
+                                              }));
     });
 }
 

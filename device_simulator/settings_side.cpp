@@ -141,7 +141,7 @@ void SettingsSide::setFaults(const SettingsFaults& faults) {
 
 void SettingsSide::install(Rx5Device& device) const {
     const auto shared = m_shared;
-    // The routes run on the device's own HTTP thread; the device outlives its routes.
+    // The routes run on the fleet's loop; the device outlives its routes.
     Rx5Device* self = &device;
 
     device.http().setRoute("GET", "/B/vyxparamRX5.txt", [shared, self](const HttpRequest&) {

@@ -56,8 +56,6 @@ SystemSide::SystemSide(SystemSideOptions options)
       m_ftpPort(m_options.ftpPort != 0 ? m_options.ftpPort : freeTcpPort()),
       m_faults(m_options.faults) {}
 
-SystemSide::~SystemSide() = default;
-
 void SystemSide::install(Rx5Device& device) {
     device.http().setRoute("POST", "/system.wcr", [this, &device](const HttpRequest& request) {
         return answerCommand(device, request.body);
@@ -71,15 +69,8 @@ std::filesystem::path SystemSide::wwwFolder(const Rx5Device& device) const {
 
 std::vector<std::string> SystemSide::ftpCommands(const Rx5Device& device) const {
     const std::lock_guard lock(m_mutex);
-    std::vector<std::string> commands;
-    if (const auto old = m_oldCommands.find(&device); old != m_oldCommands.end()) {
-        commands = old->second;
-    }
-    if (const auto ftp = m_ftp.find(&device); ftp != m_ftp.end()) {
-        const auto current = ftp->second->commands();
-        commands.insert(commands.end(), current.begin(), current.end());
-    }
-    return commands;
+    const auto found = m_ftpCommands.find(&device);
+    return found == m_ftpCommands.end() ? std::vector<std::string>() : found->second;
 }
 
 std::vector<std::string> SystemSide::traffic(const Rx5Device& device) const {
@@ -93,17 +84,25 @@ void SystemSide::record(const Rx5Device* device, std::string entry) {
     m_traffic[device].push_back(std::move(entry));
 }
 
+void SystemSide::recordFtp(const Rx5Device* device, const std::string& line) {
+    const std::lock_guard lock(m_mutex);
+    m_ftpCommands[device].push_back(line);
+    m_traffic[device].push_back("FTP " + line);
+}
+
 void SystemSide::setFaults(const SystemFaults& faults) {
     const std::lock_guard lock(m_mutex);
     m_faults = faults;
 }
 
+SystemFaults SystemSide::currentFaults() const {
+    const std::lock_guard lock(m_mutex);
+    return m_faults;
+}
+
 HttpReply SystemSide::answerCommand(Rx5Device& device, const std::string& body) {
     record(&device, "HTTP " + body);
-    const SystemFaults faults = [this] {
-        const std::lock_guard lock(m_mutex);
-        return m_faults;
-    }();
+    const SystemFaults faults = currentFaults();
     const auto fields = formFields(body);
     const auto field = [&fields](const std::string& name) {
         const auto found = fields.find(name);
@@ -140,7 +139,7 @@ HttpReply SystemSide::answerCommand(Rx5Device& device, const std::string& body) 
     }
     if (mode == "3") {
         // Its servers stop with the device; the reply under way still goes out.
-        stopFtp(device);
+        device.stopFtp();
         device.restart();
         return answer("", 0);
     }
@@ -151,12 +150,12 @@ HttpReply SystemSide::answerCommand(Rx5Device& device, const std::string& body) 
 }
 
 void SystemSide::placeFtp(Rx5Device& device) {
-    stopFtp(device);
     const auto state = device.state();
     const auto port = state.system.find("svr_ftp_port");
-    const std::lock_guard lock(m_mutex);
-    if (m_faults.refuseFtp || port == state.system.end() || port->second != "21" ||
+    const SystemFaults faults = currentFaults();
+    if (faults.refuseFtp || port == state.system.end() || port->second != "21" ||
         state.identity.ip[0] != 127) {
+        device.stopFtp();
         return;
     }
     FtpDeviceOptions ftp;
@@ -165,28 +164,10 @@ void SystemSide::placeFtp(Rx5Device& device) {
     ftp.user = parameterValue(state.parameters, "login_id");
     ftp.password = parameterValue(state.parameters, "login_passwd");
     ftp.root = m_options.root / deviceFolderName(state.identity);
-    ftp.faults.blockDelay = m_faults.ftpBlockDelay;
-    ftp.faults.quitDelay = m_faults.ftpQuitDelay;
-    ftp.onCommand = [this, key = &device](const std::string& line) { record(key, "FTP " + line); };
-    m_ftp[&device] = std::make_unique<FtpDevice>(std::move(ftp));
-}
-
-void SystemSide::stopFtp(const Rx5Device& device) {
-    std::unique_ptr<FtpDevice> stopped;
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto ftp = m_ftp.find(&device);
-        if (ftp == m_ftp.end()) {
-            return;
-        }
-        stopped = std::move(ftp->second);
-        m_ftp.erase(ftp);
-        const auto commands = stopped->commands();
-        auto& old = m_oldCommands[&device];
-        old.insert(old.end(), commands.begin(), commands.end());
-    }
-    // Ends the server's thread outside the lock.
-    stopped.reset();
+    ftp.faults.blockDelay = faults.ftpBlockDelay;
+    ftp.faults.quitDelay = faults.ftpQuitDelay;
+    ftp.onCommand = [this, key = &device](const std::string& line) { recordFtp(key, line); };
+    device.startFtp(std::move(ftp));
 }
 
 bool makeDiskFolder(std::filesystem::path& folder) {

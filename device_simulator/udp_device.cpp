@@ -10,7 +10,7 @@
 
 #include <asio.hpp>
 
-#include "event_loop.h"
+#include "devsim/io_loop.h"
 #include "udp_wire.h"
 
 namespace devsim {
@@ -37,10 +37,11 @@ bool requestLost(std::size_t step, int percent) {
 }  // namespace
 
 struct UdpDevice::Impl {
-    explicit Impl(UdpDeviceOptions options)
+    Impl(IoLoop& loop, UdpDeviceOptions options)
         : m_devices(std::move(options.devices)),
           m_faults(options.faults),
-          m_onSettingApplied(std::move(options.onSettingApplied)) {
+          m_onSettingApplied(std::move(options.onSettingApplied)),
+          m_socket(loop.context()) {
         std::error_code ec;
         const auto address = asio::ip::make_address(options.listenAddress, ec);
         if (ec) {
@@ -65,8 +66,6 @@ struct UdpDevice::Impl {
         }
         startReceive();
     }
-
-    ~Impl() { m_loop.stop(); }
 
     void startReceive() {
         m_socket.async_receive_from(asio::buffer(m_buffer), m_sender,
@@ -155,7 +154,7 @@ struct UdpDevice::Impl {
         }
     }
 
-    // Synchronous send from the io thread: a reply burst leaves as fast as the socket takes it.
+    // Synchronous send from the loop: a reply burst leaves as fast as the socket takes it.
     // A failed send is a lost datagram, as on a real segment.
     void send(std::span<const std::uint8_t> datagram) {
         std::error_code ec;
@@ -170,20 +169,27 @@ struct UdpDevice::Impl {
 
     std::atomic<std::size_t> m_searchRequests{0};
 
-    EventLoop m_loop;  // stopped first thing in ~Impl: its handlers use the other members
-    udp::socket m_socket{m_loop.context()};
+    udp::socket m_socket;
     std::uint16_t m_port = 0;  // set in the constructor, then constant
     std::string m_error;       // set in the constructor, then constant
 
-    // Used by the loop's thread only.
+    // Used by the receive handler only; one receive is under way at a time.
     std::array<std::uint8_t, kReceiveBufferSize> m_buffer{};
     udp::endpoint m_sender;
 };
 
 UdpDevice::UdpDevice(UdpDeviceOptions options)
-    : m_impl(std::make_unique<Impl>(std::move(options))) {}
+    : m_ownLoop(std::make_unique<IoLoop>()),
+      m_impl(std::make_unique<Impl>(*m_ownLoop, std::move(options))) {}
 
-UdpDevice::~UdpDevice() = default;
+UdpDevice::UdpDevice(IoLoop& loop, UdpDeviceOptions options)
+    : m_impl(std::make_unique<Impl>(loop, std::move(options))) {}
+
+UdpDevice::~UdpDevice() {
+    if (m_ownLoop) {
+        m_ownLoop->stop();
+    }
+}
 
 std::uint16_t UdpDevice::port() const {
     return m_impl->m_port;

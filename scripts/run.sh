@@ -16,18 +16,15 @@ output=$(mktemp)
 simulator=
 trap '[[ -n "$simulator" ]] && kill "$simulator" 2>/dev/null; rm -f "$output"' EXIT
 
+source scripts/lib/devsim.sh
+# Devices at 127.0.0.10 and up also answer HTTP there, at a free port printed below.
 start_devices() {
-    # Devices at 127.0.0.10 and up also answer HTTP there, at a free port printed below.
-    "$bin/device_simulator/rx5-devsim" --udp-port "$1" --devices "$devices" \
-        --first-ip 127.0.0.10 --http-port 0 --restart-time 5 >"$output" 2>/dev/null &
-    simulator=$!
-    # The last line of the simulator's banner: the device lines and the HTTP port come before it.
-    for _ in $(seq 50); do
-        grep -q '^rx5-devsim: ftp port' "$output" 2>/dev/null && return 0
-        kill -0 "$simulator" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
+    local status=0
+    devsim_start "$bin/device_simulator/rx5-devsim" "$output" --udp-port "$1" \
+        --devices "$devices" --first-ip 127.0.0.10 --http-port 0 --restart-time 5 2>/dev/null ||
+        status=1
+    simulator=$devsim_pid
+    return $status
 }
 
 # The devices listen on the RX-5 port, so RX5Uty finds them with its default ports. When that
@@ -35,8 +32,8 @@ start_devices() {
 if ! start_devices 62102; then
     start_devices 0 || { echo "run: the simulated devices did not start" >&2; exit 1; }
 fi
-port=$(sed -n 's/^rx5-devsim: listening on udp port \([0-9]*\).*/\1/p' "$output")
-http_port=$(sed -n 's/^rx5-devsim: listening on http port \([0-9]*\).*/\1/p' "$output")
+port=$(devsim_port "$output" udp)
+http_port=$(devsim_port "$output" http)
 cat "$output"
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && "${RX5_RUN_CLI:-}" != 1 ]]; then

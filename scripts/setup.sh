@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev libgit2-dev
     iproute2 procps python3 python3-pyftpdlib curl time xvfb
     libxcb1-dev
-    icewm xdotool x11-utils x11-apps netpbm xclip
+    icewm xdotool x11-utils x11-apps netpbm xclip dbus at-spi2-core python3-gi gir1.2-atspi-2.0
     file groff-base desktop-file-utils lintian
     ansible-core python3-pycodestyle
 )

@@ -42,6 +42,7 @@ StartDialog::StartDialog(Launcher& launcher, const QDir& artworkFolder, QWidget*
     m_picture.setAlignment(Qt::AlignCenter);
 
     m_list.setItemDelegate(&m_delegate);
+    m_list.setAccessibleName(QStringLiteral("Start menu entries"));
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
     m_list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -80,6 +80,7 @@ Ipv4Field::Ipv4Field(Prompter& prompter, QWidget* parent) : QWidget(parent), m_p
             QRegularExpression(QStringLiteral("[0-9]{0,3}")), part));
         part->setMaxLength(kDigitsPerPart);
         part->setAlignment(Qt::AlignCenter);
+        part->setAccessibleName(QStringLiteral("Address part %1").arg(i + 1));
         part->setFixedWidth(lineEditWidthFor(*part, QStringLiteral("000")));
         part->installEventFilter(this);
         // The field is one Tab stop: the dot and the arrow keys move between its boxes.

@@ -79,6 +79,7 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     fields->addWidget(m_domain, 1, 1);
     fields->addWidget(m_addressRadio, 2, 0);
     fields->addWidget(m_address, 2, 1);
+    m_address->setAccessibleName(QStringLiteral("IP Address"));
     fields->addWidget(buddyLabel("&Login ID", m_loginId, frame), 3, 0);
     fields->addWidget(m_loginId, 3, 1);
     fields->addWidget(buddyLabel("&Password", m_password, frame), 4, 0);

@@ -46,6 +46,7 @@ CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter,
     auto* itemLayout = new QGridLayout(items);
     itemLayout->addWidget(buddyLabel("IP &Address", m_ip, items), 0, 0);
     itemLayout->addWidget(m_ip, 0, 1);
+    m_ip->setAccessibleName(QStringLiteral("IP Address"));
     itemLayout->addWidget(buddyLabel("&MAC Address", m_mac, items), 1, 0);
     itemLayout->addWidget(m_mac, 1, 1);
     itemLayout->addWidget(buddyLabel("Su&bnet mask", m_mask, items), 2, 0);

@@ -90,6 +90,9 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
     m_picture.setMask(m_picture.createMaskFromColor(Qt::white));
 
     m_resultView->setModel(&m_network.resultList());
+    m_resultView->setAccessibleName(QStringLiteral("RX-5 Search Results"));
+    m_sendPortField->setAccessibleName(QStringLiteral("Send port"));
+    m_receivePortField->setAccessibleName(QStringLiteral("Receive port"));
     setUpReportList(m_resultView, {90, 90, 115});
     m_resultView->setMinimumHeight(m_resultView->fontMetrics().height() * 9);
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/io_loop.h"
+
 namespace devsim {
 
 // Ways a misbehaving device answers. Each switch acts from the next command or block on.
@@ -42,17 +44,22 @@ struct FtpDeviceOptions {
     // Names that differ only in letter case find the same file, as on a FAT disk.
     bool caseInsensitiveNames = false;
     FtpFaults faults{};
-    // Called with every command line as the device takes it, on the server's thread.
+    // Called with every command line as the device takes it, on a thread of the server's loop.
     std::function<void(const std::string&)> onCommand{};
 };
 
 // The FTP side of a simulated RX-5: USER, PASS, PWD, CWD, TYPE (A or I), PORT, PASV, LIST, STOR,
-// RETR and QUIT over connections served on a thread of its own. Paths are the device's: the
+// RETR and QUIT over connections served on an event loop. Paths are the device's: the
 // login starts in "/", and C:/www names the folder <root>/C:/www. PORT is taken only for
 // loopback addresses. Type A stores CRLF as LF and sends LF as CRLF.
 class FtpDevice final {
 public:
+    // A server on a loop of its own.
     explicit FtpDevice(FtpDeviceOptions options);
+    // A server on `loop`. It may be destroyed while the loop runs (a connect is refused from
+    // then on, and its sessions are cut soon after) or once the loop is stopped, but before the
+    // loop is destroyed.
+    FtpDevice(IoLoop& loop, FtpDeviceOptions options);
     ~FtpDevice();
     FtpDevice(const FtpDevice&) = delete;
     FtpDevice& operator=(const FtpDevice&) = delete;
@@ -70,7 +77,8 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<IoLoop> m_ownLoop;  // made by the first constructor only; outlives m_impl
+    std::shared_ptr<Impl> m_impl;       // shared with its sessions, which may end after it
 };
 
 }  // namespace devsim

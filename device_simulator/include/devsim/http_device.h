@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "devsim/io_loop.h"
+
 namespace devsim {
 
 // One request as the device read it: the head up to the empty line, then a Content-Length body.
@@ -46,17 +48,20 @@ struct HttpDeviceOptions {
     std::uint16_t listenPort = 0;  // 0 picks a free port; see HttpDevice::port()
     HttpFaults faults;
     bool listenNow = true;  // false: serves nothing until listenAgain()
-    // Called with every complete request as it is read, on the device's thread.
+    // Called with every complete request as it is read, on a thread of the device's loop.
     std::function<void(const HttpRequest&)> onRequest{};
 };
 
-// The HTTP side of a simulated RX-5, one request per connection, served on a thread of its own.
-// Routes are keyed by method and path ("GET /B/vyxparamRX5.txt"); a GET without a route is
-// answered "HTTP/1.1 200 OK" with a short text body, anything else without a route with
-// "HTTP/1.1 404 Not Found".
+// The HTTP side of a simulated RX-5, one request per connection, served on an event loop. Routes
+// are keyed by method and path ("GET /B/vyxparamRX5.txt"); a GET without a route is answered
+// "HTTP/1.1 200 OK" with a short text body, anything else without a route with "HTTP/1.1 404 Not
+// Found".
 class HttpDevice final {
 public:
+    // A device on a loop of its own.
     explicit HttpDevice(HttpDeviceOptions options = {});
+    // A device on `loop`, which its owner stops before destroying the device.
+    HttpDevice(IoLoop& loop, HttpDeviceOptions options);
     ~HttpDevice();
     HttpDevice(const HttpDevice&) = delete;
     HttpDevice& operator=(const HttpDevice&) = delete;
@@ -71,8 +76,8 @@ public:
     // Thread-safe, also from a route handler: once it returns, a connect is refused, as by a
     // device that restarts; a reply already under way still goes out.
     void stopListening();
-    // Thread-safe, not from a route handler: listens again, on this address and port. False when
-    // it cannot (errorText() says why).
+    // Thread-safe, also from a route handler: listens again, on this address and port. False
+    // when it cannot (errorText() says why).
     bool listenAgain(const std::string& address, std::uint16_t port);
 
     // Thread-safe; replaces an earlier handler for the same method and path.
@@ -87,6 +92,7 @@ public:
 
 private:
     struct Impl;
+    std::unique_ptr<IoLoop> m_ownLoop;  // made by the first constructor only; outlives m_impl
     std::unique_ptr<Impl> m_impl;
 };
 

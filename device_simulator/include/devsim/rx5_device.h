@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "devsim/ftp_device.h"
 #include "devsim/http_device.h"
+#include "devsim/io_loop.h"
 #include "devsim/udp_device.h"
 
 namespace devsim {
@@ -53,12 +55,12 @@ std::string parameterValue(const std::vector<Parameter>& parameters, std::string
 
 class Rx5Fleet;
 
-// One simulated RX-5 of a fleet: its state, its HTTP side and its restart. Thread-safe; route
-// handlers of its HTTP side may use every member.
+// One simulated RX-5 of a fleet: its state, its HTTP and FTP servers and its restart. They run
+// on the fleet's loop. Thread-safe; route handlers of its HTTP side may use every member.
 class Rx5Device final {
 public:
     // Made by the fleet only.
-    Rx5Device(Rx5Fleet& fleet, Rx5State state, HttpDeviceOptions http);
+    Rx5Device(Rx5Fleet& fleet, IoLoop& loop, Rx5State state, HttpDeviceOptions http);
     Rx5Device(const Rx5Device&) = delete;
     Rx5Device& operator=(const Rx5Device&) = delete;
 
@@ -75,13 +77,19 @@ public:
     // listens on the device's address while that lies in 127.0.0.0/8 and the device is not away.
     HttpDevice& http() { return m_http; }
 
+    // The FTP server, up from startFtp() until stopFtp() or the next startFtp(); the system
+    // commands switch it on and off (see SystemSide). Once either returns, the server before
+    // refuses a connect; its sessions are cut soon after.
+    void startFtp(FtpDeviceOptions options);
+    void stopFtp();
+
     // Returns at once: the device goes away (connections refused, searches unanswered) for the
     // fleet's restart time; then a pending setting becomes its parameter file, the restart hooks
     // run, and it comes back at the address its parameter file names. A reply already under way
     // still goes out. A restart while away changes nothing.
     void restart();
     // Adds a hook that runs, in the order added, each time the device comes back from a restart
-    // (on the fleet's thread, without the device's lock), for sides that change with a restart.
+    // (on the fleet's loop, without the device's lock), for sides that change with a restart.
     void onRestart(std::function<void(Rx5Device&)> hook);
 
 private:
@@ -89,10 +97,13 @@ private:
     std::vector<std::function<void(Rx5Device&)>> restartHooks() const;
 
     Rx5Fleet& m_fleet;
+    IoLoop& m_loop;
     mutable std::mutex m_mutex;  // guards m_state and m_hooks
     Rx5State m_state;
     std::vector<std::function<void(Rx5Device&)>> m_hooks;
     HttpDevice m_http;
+    std::mutex m_ftpMutex;  // guards m_ftp
+    std::unique_ptr<FtpDevice> m_ftp;
 };
 
 }  // namespace devsim

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devsim/http_device.h"
+#include "devsim/io_loop.h"
 #include "devsim/rx5_device.h"
 #include "devsim/udp_device.h"
 
@@ -30,14 +31,16 @@ struct FleetOptions {
     // Each sets up one side of every device (routes, restart hooks), in this order.
     std::vector<std::function<void(Rx5Device&)>> sides;
     // Called with every HTTP request a device reads and the address the device was set up
-    // with, on that device's thread.
+    // with, on a thread of the fleet's loop.
     std::function<void(const std::string& address, const HttpRequest&)> onHttpRequest{};
 };
 
 // A segment of simulated RX-5 devices: one UDP socket for all of them (the search and basic
 // setting), an HTTP server per device on its own loopback address, and the restarts, which
 // take a device away and bring it back at the address its parameter file then names. A basic
-// setting that gives a device another address moves its HTTP side there at once.
+// setting that gives a device another address moves its HTTP side there at once. The fleet owns
+// the event loop that serves all of it. Whatever its sides call (a SystemSide, a SettingsSide)
+// must outlive it.
 class Rx5Fleet final {
 public:
     explicit Rx5Fleet(FleetOptions options);
@@ -66,10 +69,12 @@ private:
     FleetOptions m_options;
     std::uint16_t m_httpPort = 0;  // set in the constructor, then constant
     std::string m_error;           // set in the constructor, then constant
+    // Stopped first thing in the destructor, destroyed after everything that runs on it.
+    IoLoop m_loop;
+    struct Strand;
+    std::unique_ptr<Strand> m_strand;  // runs restarts and moves one at a time
     std::vector<std::unique_ptr<Rx5Device>> m_devices;
     std::unique_ptr<UdpDevice> m_udp;
-    struct Loop;
-    std::unique_ptr<Loop> m_loop;  // restarts and moves run here; stopped first when destroyed
 };
 
 }  // namespace devsim

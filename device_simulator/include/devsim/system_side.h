@@ -45,11 +45,11 @@ struct SystemSideOptions {
 //   MODE 1  taken, nothing else happens
 // Every reply ends in "RX5_Ret(%d)": 0 done, -2 wrong login ID, -3 wrong password, -5 a MODE 2
 // without CODE, -1 for a body without MODE or an unknown MODE (so a bare poll is answered -1).
-// Owns the FTP servers: it must outlive the fleet whose devices it was installed on.
+// Its routes and the devices' FTP servers call it: it must outlive the fleet whose devices it was
+// installed on.
 class SystemSide final {
 public:
     explicit SystemSide(SystemSideOptions options);
-    ~SystemSide();
     SystemSide(const SystemSide&) = delete;
     SystemSide& operator=(const SystemSide&) = delete;
 
@@ -71,22 +71,20 @@ public:
     void setFaults(const SystemFaults& faults);
 
 private:
+    SystemFaults currentFaults() const;
     HttpReply answerCommand(Rx5Device& device, const std::string& body);
     // The FTP server after a restart: up when svr_ftp_port is 21, else none.
     void placeFtp(Rx5Device& device);
-    void stopFtp(const Rx5Device& device);
-    // Adds to the traffic of the device; the key only, never looked at (the FTP server that
-    // calls it may outlive the device).
+    // Adds to the traffic of the device; the key only, never looked at.
     void record(const Rx5Device* device, std::string entry);
+    void recordFtp(const Rx5Device* device, const std::string& line);
 
     const SystemSideOptions m_options;
     std::uint16_t m_ftpPort = 0;  // set in the constructor, then constant
     mutable std::mutex m_mutex;   // guards the members below
     SystemFaults m_faults;
-    // Before m_ftp: the FTP servers, stopped with it, add to it until they stop.
     std::map<const Rx5Device*, std::vector<std::string>> m_traffic;
-    std::map<const Rx5Device*, std::unique_ptr<FtpDevice>> m_ftp;
-    std::map<const Rx5Device*, std::vector<std::string>> m_oldCommands;
+    std::map<const Rx5Device*, std::vector<std::string>> m_ftpCommands;
 };
 
 // Makes a new folder of its own under the temporary folder ($TMPDIR, else /tmp) for the

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/io_loop.h"
+
 namespace devsim {
 
 // One simulated RX-5 as the UDP side sees it.
@@ -43,14 +45,18 @@ struct UdpDeviceOptions {
     std::string listenAddress = "0.0.0.0";
     std::vector<SimulatedDevice> devices;
     UdpFaults faults;
-    // Called on the device's thread after a setting changed a device, with its new state.
+    // Called on a thread of the device's loop after a setting changed a device, with its new
+    // state.
     std::function<void(const SimulatedDevice&)> onSettingApplied;
 };
 
-// A set of simulated devices sharing one UDP socket, served on a thread of its own.
+// A set of simulated devices sharing one UDP socket, served on an event loop.
 class UdpDevice final {
 public:
+    // Devices on a loop of their own.
     explicit UdpDevice(UdpDeviceOptions options);
+    // Devices on `loop`, which its owner stops before destroying them.
+    UdpDevice(IoLoop& loop, UdpDeviceOptions options);
     ~UdpDevice();
     UdpDevice(const UdpDevice&) = delete;
     UdpDevice& operator=(const UdpDevice&) = delete;
@@ -76,6 +82,7 @@ public:
 
 private:
     struct Impl;
+    std::unique_ptr<IoLoop> m_ownLoop;  // made by the first constructor only; outlives m_impl
     std::unique_ptr<Impl> m_impl;
 };
 
