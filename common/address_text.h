@@ -48,4 +48,10 @@ std::optional<std::array<std::uint8_t, 4>> parseIpv4(std::string_view text);
 // Reads a MAC address of six two-digit hexadecimal bytes separated by '-' or ':', any case.
 std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text);
 
+// True when the dotted address and mask give a usable host address: every number at most 255,
+// neither text all zeros, and the host part neither all ones nor all zeros. The mask is not
+// required to be contiguous, and a first number 0 is allowed. The "Network Settings" dialog
+// and the detailed settings editor both check with it.
+bool CheckIpAndMask(std::string_view ipText, std::string_view maskText);
+
 }  // namespace rx5

@@ -13,11 +13,11 @@
 #include "rx5ctl/password_source.h"
 #include "rx5ctl/stream_prompter.h"
 #include "rx5ctl/text_table.h"
+#include "settings_utility/detailed_settings/data_folder.h"
 #include "settings_utility/detailed_settings/field_edits.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/messages.h"
 #include "settings_utility/detailed_settings/settings_files.h"
-#include "settings_utility/shell/data_folder.h"
 
 namespace rx5::ctl {
 
@@ -337,7 +337,7 @@ namespace {
 
 // get, put and restart keep RX5Uty's files in its data folder and talk HTTP through its library.
 int runInDataFolder(const SettingsCommand& command, const Console& console) {
-    const QString folder = shell::prepareDataFolder(shell::defaultDataFolder());
+    const QString folder = detailed::prepareDataFolder(detailed::defaultDataFolder());
     if (folder.isEmpty()) {
         console.err << "rx5ctl: the data folder cannot be made\n";
         return kExitFailure;

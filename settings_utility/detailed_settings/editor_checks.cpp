@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/address_text.h"
 #include "common/cp932.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/messages.h"
-#include "settings_utility/discovery/address_check.h"
 
 namespace rx5::detailed {
 namespace {
@@ -71,7 +71,7 @@ public:
             return m_result;
         }
         if (!checkIpAndMaskOfWorkingCopy()) {
-            return failed(std::string(discovery::kAddressSettingError));
+            return failed("Address Setting Error");
         }
         if (!optionalAddress(m_fields.gateway, kGatewayAddr, "Gateway Setting Error") ||
             !deviceLoginId() || !devicePassword()) {
@@ -146,7 +146,7 @@ private:
     }
 
     bool checkIpAndMaskOfWorkingCopy() const {
-        return discovery::CheckIpAndMask(m_working[kIpAddrSelf], m_working[kIpNetMask]);
+        return CheckIpAndMask(m_working[kIpAddrSelf], m_working[kIpNetMask]);
     }
 
     // "IP Address" and "Subnet Mask": all four boxes or none, and a usable address text.

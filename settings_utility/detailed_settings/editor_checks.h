@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "settings_utility/detailed_settings/connection_fields.h"
 #include "settings_utility/detailed_settings/exchange_table.h"
 #include "settings_utility/detailed_settings/parameter_set.h"
-#include "settings_utility/detailed_settings/retrieval_controller.h"
 
 // The rules of the "Detailed network Settings" editor: what its fields show when it opens, how
 // values are encoded for the device, and the checks of "Send Settings" in their order.

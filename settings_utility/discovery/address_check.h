@@ -9,11 +9,6 @@
 
 namespace rx5::discovery {
 
-// True when the dotted address and mask give a usable host address: every number at most 255,
-// neither text all zeros, and the host part neither all ones nor all zeros. The mask is not
-// required to be contiguous, and a first number 0 is allowed.
-bool CheckIpAndMask(std::string_view ipText, std::string_view maskText);
-
 inline constexpr std::string_view kIpAddressError = "IP Address Error";
 inline constexpr std::string_view kAddressSettingError = "Address Setting Error";
 inline constexpr std::string_view kSameIpExists = "The same IP address already exists.";

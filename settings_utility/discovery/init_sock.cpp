@@ -8,7 +8,7 @@
 
 namespace rx5::discovery {
 
-bool CInitSock::open(quint16 port) {
+bool CInitSock::bindToPort(quint16 port) {
     return bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 

@@ -20,7 +20,7 @@ public:
 
     // Binds to any local address at `port` without sharing it, so a port that another program
     // (or an earlier exchange) holds fails here.
-    bool open(quint16 port);
+    bool bindToPort(quint16 port);
 
     // Sends out of the card named `cardName` only and takes only what arrives on it. The
     // system's text for the failure, or nothing.

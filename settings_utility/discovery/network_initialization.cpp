@@ -133,7 +133,7 @@ bool NetworkInitialization::openSocket() {
         m_prompter.show("Sock Alloc Err!!", PromptIcon::Warning);
         return false;
     }
-    if (!socket->open(m_receivePort)) {
+    if (!socket->bindToPort(m_receivePort)) {
         socket.reset();
         m_prompter.show("Create Err!!", PromptIcon::Warning);
         return false;

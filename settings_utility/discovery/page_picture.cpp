@@ -4,7 +4,7 @@
 
 namespace rx5::discovery {
 namespace {
-#include "settings_utility/discovery/artwork/page_picture.xpm"
+#include "artwork/page_picture.xpm"
 }  // namespace
 
 QPixmap pagePicture() {

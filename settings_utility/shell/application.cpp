@@ -15,7 +15,7 @@ bool CRX5UtyApp::start() {
     }
     CMainFrame::Context context{m_prompter,
                                 m_store,
-                                prepareDataFolder(m_options.dataFolder),
+                                detailed::prepareDataFolder(m_options.dataFolder),
                                 findHelpFolder(m_options.programFolder),
                                 m_options.network,
                                 m_options.adapterSource(),

@@ -6,8 +6,8 @@
 
 #include "VyxHttpClient.h"
 #include "common/prompter.h"
+#include "settings_utility/detailed_settings/data_folder.h"
 #include "settings_utility/discovery/network_adapters.h"
-#include "settings_utility/shell/data_folder.h"
 #include "settings_utility/shell/main_frame.h"
 #include "settings_utility/shell/single_instance.h"
 
@@ -21,7 +21,7 @@ public:
         discovery::NetworkInitialization::Options network;
         QString lockFolder = defaultLockFolder();
         // Where the settings and history files live; made at start.
-        QString dataFolder = defaultDataFolder();
+        QString dataFolder = detailed::defaultDataFolder();
         // The PC's network adapters, as the search page lists them.
         discovery::AdapterSource adapterSource = discovery::systemAdapters;
         QString programFolder;  // the executable's folder: where the help pages are found

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "settings_utility/detailed_settings/editor_checks.h"
-#include "settings_utility/discovery/address_check.h"
 
 namespace rx5::detailed {
 namespace {
@@ -96,7 +95,7 @@ TEST(SendChecks, EachStepFailsWithItsMessageAndFocus) {
         {"10 Login ID with single-byte katakana", [](auto& f) { f.loginId = "ｱdmin"; },
          kLoginRefusal + " (Login ID)", F::LoginId},
         {"10 Login ID CP932 cannot hold", [](auto& f) { f.loginId = "a😀"; },
-         std::string(discovery::kLoginIdNotStorable), F::LoginId},
+         "The Login ID contains a character that the device cannot store.", F::LoginId},
         {"11 Password of 16 bytes", [](auto& f) { f.loginPassword = "0123456789abcdef"; },
          "Too many characters in Password.(up to 15 letters)", F::LoginPassword},
         {"12 Password with a double-byte character", [](auto& f) { f.loginPassword = "パス"; },
@@ -104,7 +103,7 @@ TEST(SendChecks, EachStepFailsWithItsMessageAndFocus) {
         {"13 Password with '<'", [](auto& f) { f.loginPassword = "a<b"; },
          kLoginRefusal + " (Password)", F::LoginPassword},
         {"13 Password CP932 cannot hold", [](auto& f) { f.loginPassword = "ü"; },
-         std::string(discovery::kPasswordNotStorable), F::LoginPassword},
+         "The Password contains a character that the device cannot store.", F::LoginPassword},
         {"15 DNS primary with one part", [](auto& f) { f.dnsPrimary.parts[0] = "8"; },
          "DNS server address(Primary) Error", F::None},
         {"16 DNS secondary with three parts",
