@@ -13,6 +13,7 @@ packages=(
     icewm xdotool x11-utils x11-apps netpbm xclip dbus at-spi2-core python3-gi gir1.2-atspi-2.0
     file groff-base desktop-file-utils lintian
     ansible-core python3-pycodestyle
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n fonts-noto-cjk locales
 )
 
 missing=()

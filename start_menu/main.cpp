@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "common/ui/qt_prompter.h"
+#include "common/ui/translations.h"
 #include "start_menu/launcher.h"
 #include "start_menu/launcher_files.h"
 #include "start_menu/launcher_settings.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     using namespace rx5::start;
 
     QApplication application(argc, argv);
+    rx5::installTranslations(application, QApplication::applicationDirPath());
     // The menu entry of the installed program: the desktop shows its name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("rx5start"));
     const LauncherFiles files = findLauncherFiles(QCoreApplication::applicationDirPath());

@@ -1,12 +1,14 @@
 #include "start_menu/start_window.h"
 
+#include "common/ui/translations.h"
+
 #include <QCloseEvent>
 
 namespace rx5::start {
 
 StartWindow::StartWindow() {
     setObjectName(QStringLiteral("ORVANE_START"));
-    setWindowTitle(QStringLiteral("Start"));
+    setWindowTitle(QCoreApplication::translate("rx5", "Start"));
 }
 
 void StartWindow::runDialog(QDialog& dialog) {

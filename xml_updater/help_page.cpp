@@ -5,6 +5,7 @@
 
 #include "common/program_files.h"
 #include "common/ui/dialog_scale.h"
+#include "common/ui/translations.h"
 
 namespace rx5::xmlupdate {
 
@@ -15,7 +16,7 @@ QString findHelpPage(const QString& programFolder) {
 
 HelpPage::HelpPage(const QString& page, QWidget* parent) : QTextBrowser(parent) {
     setWindowFlag(Qt::Window);
-    setWindowTitle(QStringLiteral("How to Use RX-5 XML File Update"));
+    setWindowTitle(QCoreApplication::translate("rx5", "How to Use RX-5 XML File Update"));
     setSource(QUrl::fromLocalFile(page));
     resize(scaledPixels(520, font()), scaledPixels(480, font()));
 }

@@ -1,5 +1,7 @@
 #include "settings_utility/discovery/searching_window.h"
 
+#include "common/ui/translations.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -14,8 +16,9 @@ SearchingWindow::SearchingWindow(QWidget* owner)
     setStyleSheet(QStringLiteral("#SearchingWindow { border: 1px solid palette(dark); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 16, 32, 16);
-    for (const char* line : {"Searching ...", "Please wait"}) {
-        auto* label = new QLabel(QString::fromLatin1(line), this);
+    for (const char* line :
+         {QT_TRANSLATE_NOOP("rx5", "Searching ..."), QT_TRANSLATE_NOOP("rx5", "Please wait")}) {
+        auto* label = new QLabel(shownText(line), this);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "common/program_files.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 
 namespace rx5::shell {
@@ -21,7 +22,7 @@ QString findHelpFolder(const QString& programFolder) {
 HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
     : QTextBrowser(parent), m_folder(helpFolder) {
     setWindowFlag(Qt::Window);
-    setWindowTitle(QStringLiteral("How to Use RX-5 Settings Utility"));
+    setWindowTitle(QCoreApplication::translate("rx5", "How to Use RX-5 Settings Utility"));
     setOpenExternalLinks(false);
     setSearchPaths({helpFolder});
     setSource(QUrl::fromLocalFile(QDir(helpFolder).filePath(QLatin1String(kStartPage))));
