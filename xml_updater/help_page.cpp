@@ -10,8 +10,15 @@
 namespace rx5::xmlupdate {
 
 QString findHelpPage(const QString& programFolder) {
-    const auto page = findProgramFile(programFolder.toStdString(), "help/xml_update.html");
-    return page ? QString::fromStdString(page->string()) : QString();
+    for (const QString& folder : helpFolderNames()) {
+        const auto page =
+            findProgramFile(programFolder.toStdString(),
+                            std::filesystem::path(folder.toStdString()) / "xml_update.html");
+        if (page) {
+            return QString::fromStdString(page->string());
+        }
+    }
+    return {};
 }
 
 HelpPage::HelpPage(const QString& page, QWidget* parent) : QTextBrowser(parent) {

@@ -6,6 +6,12 @@
 #include "common/program_files.h"
 
 namespace rx5 {
+namespace {
+
+// Set once at start, before the first window, on the user-interface thread.
+bool japaneseInstalled = false;
+
+}  // namespace
 
 QString accessibleText(const char* english) {
     QString text = QString::fromUtf8(english);
@@ -54,7 +60,15 @@ bool installTranslations(QCoreApplication& application, const QString& programFo
         return false;
     }
     QCoreApplication::installTranslator(ownCatalogue);
+    japaneseInstalled = true;
     return true;
+}
+
+QStringList helpFolderNames() {
+    if (japaneseInstalled) {
+        return {QStringLiteral("help/ja"), QStringLiteral("help")};
+    }
+    return {QStringLiteral("help")};
 }
 
 }  // namespace rx5

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -48,5 +49,9 @@ bool wantsJapanese(const QLocale& locale);
 // folder); on any other desktop installs nothing. Call before the first window is made.
 // Returns whether the toolkit's catalogue was installed.
 bool installTranslations(QCoreApplication& application, const QString& programFolder);
+
+// The folders of the help pages, the windows' language first: {"help/ja", "help"} once the
+// Japanese catalogue is installed, else {"help"}.
+QStringList helpFolderNames();
 
 }  // namespace rx5

@@ -14,9 +14,14 @@ constexpr const char* kStartPage = "index.html";
 }
 
 QString findHelpFolder(const QString& programFolder) {
-    const auto startPage =
-        findProgramFile(programFolder.toStdString(), std::filesystem::path("help") / kStartPage);
-    return startPage ? QString::fromStdString(startPage->parent_path().string()) : QString();
+    for (const QString& folder : helpFolderNames()) {
+        const auto startPage = findProgramFile(
+            programFolder.toStdString(), std::filesystem::path(folder.toStdString()) / kStartPage);
+        if (startPage) {
+            return QString::fromStdString(startPage->parent_path().string());
+        }
+    }
+    return {};
 }
 
 HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)

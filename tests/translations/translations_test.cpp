@@ -61,6 +61,7 @@ TEST(EnglishDesktop, LoadsNoCatalogueAndKeepsTheEnglishTexts) {
         QString::fromStdString(partOutOfRangeText(300)),
         QStringLiteral("300 is not a valid entry. Please specify a value between 0 and 255."));
     EXPECT_EQ(cancelButtonText(), QStringLiteral("Cancel"));
+    EXPECT_EQ(helpFolderNames(), QStringList{QStringLiteral("help")});
 
     QPushButton button;
     withText(&button, "&Change Settings");
@@ -74,6 +75,7 @@ TEST(JapaneseDesktop, LoadsBothCataloguesAndShowsTheJapaneseTexts) {
     ASSERT_TRUE(installTranslations(*qApp, kProgramFolder));
     EXPECT_EQ(shownText("&Search"), QStringLiteral("検索(&S)"));
     EXPECT_EQ(cancelButtonText(), QStringLiteral("キャンセル"));  // Qt's own catalogue
+    EXPECT_EQ(helpFolderNames(), (QStringList{QStringLiteral("help/ja"), QStringLiteral("help")}));
 
     QGroupBox box;
     withText(&box, "Wireless LAN Settings");
