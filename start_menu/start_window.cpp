@@ -1,8 +1,8 @@
 #include "start_menu/start_window.h"
 
-#include "common/ui/translations.h"
-
 #include <QCloseEvent>
+
+#include "common/ui/translations.h"
 
 namespace rx5::start {
 

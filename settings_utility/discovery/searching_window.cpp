@@ -1,9 +1,9 @@
 #include "settings_utility/discovery/searching_window.h"
 
-#include "common/ui/translations.h"
-
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include "common/ui/translations.h"
 
 namespace rx5::discovery {
 

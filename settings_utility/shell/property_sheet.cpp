@@ -1,8 +1,10 @@
 #include "settings_utility/shell/property_sheet.h"
 
-#include "common/ui/translations.h"
-
 #include <QTabBar>
+
+#include <utility>
+
+#include "common/ui/translations.h"
 
 namespace rx5::shell {
 
