@@ -939,5 +939,77 @@ RX-5:62100</translation>
         <source>RX-5 Settings Utility</source>
         <translation>RX-5 設定ユーティリティ</translation>
     </message>
+    <message>
+        <source>Gateway Address</source>
+        <translation>デフォルトゲートウェイ</translation>
+    </message>
+    <message>
+        <source>DNS Server Address(primary)</source>
+        <translation>DNSサーバーアドレス(プライマリ)</translation>
+    </message>
+    <message>
+        <source>DNS Server Address(secondary)</source>
+        <translation>DNSサーバーアドレス(セカンダリ)</translation>
+    </message>
+    <message>
+        <source>Wireless LAN ESS-ID</source>
+        <translation>無線LAN ESS-ID</translation>
+    </message>
+    <message>
+        <source>Wireless LAN WEP Key Code</source>
+        <translation>無線LAN WEPキー</translation>
+    </message>
+    <message>
+        <source>Wireless LAN WEP Key Type(Hexa)</source>
+        <translation>無線LAN WEPキーの種類(16進数)</translation>
+    </message>
+    <message>
+        <source>HTTP Port</source>
+        <translation>HTTPポート番号</translation>
+    </message>
+    <message>
+        <source>FTP Port</source>
+        <translation>FTPポート番号</translation>
+    </message>
+    <message>
+        <source>Dtp Port</source>
+        <translation>DTPポート番号</translation>
+    </message>
+    <message>
+        <source>SMTP Server Name</source>
+        <translation>SMTPサーバー名</translation>
+    </message>
+    <message>
+        <source>POP Server Name</source>
+        <translation>POPサーバー名</translation>
+    </message>
+    <message>
+        <source>POP User ID</source>
+        <translation>POPユーザーID</translation>
+    </message>
+    <message>
+        <source>POP Password</source>
+        <translation>POPパスワード</translation>
+    </message>
+    <message>
+        <source>POP Port Number</source>
+        <translation>POPポート番号</translation>
+    </message>
+    <message>
+        <source>Login Permission Address 1</source>
+        <translation>ログイン許可アドレス 1</translation>
+    </message>
+    <message>
+        <source>Login Permission Address 2</source>
+        <translation>ログイン許可アドレス 2</translation>
+    </message>
+    <message>
+        <source>Login Permission Address 3</source>
+        <translation>ログイン許可アドレス 3</translation>
+    </message>
+    <message>
+        <source>Time Difference</source>
+        <translation>時差</translation>
+    </message>
 </context>
 </TS>

@@ -203,7 +203,7 @@ void CRX5Dset::showSettingsRows(const std::vector<SettingsRow>& rows) {
     m_list->clear();
     for (const SettingsRow& row : rows) {
         auto* item = new QTreeWidgetItem(m_list);
-        item->setText(0, qtText(row.label));
+        item->setText(0, shownText(row.label.c_str()));
         item->setText(1, qtText(rowValueText(row, m_showPasswords)));
     }
 }
