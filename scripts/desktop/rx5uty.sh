@@ -12,7 +12,7 @@ start_rx5uty() {
     "$bin/settings_utility/RX5Uty" --broadcast 127.255.255.255 >>"$work/rx5uty.log" 2>&1 &
     rx5uty=$!
     started+=("$rx5uty")
-    main=$(wait_window "$rx5uty" '^RX-5 Settings Utility$') || fail "RX5Uty's window did not open"
+    main=$(wait_window "$rx5uty" "^$(shown 'RX-5 Settings Utility')\$") || fail "RX5Uty's window did not open"
     sleep 0.5
 }
 
@@ -82,7 +82,7 @@ open_network_settings() {
     else
         click_control "$rx5uty" "Change Settings"
     fi
-    dialog=$(wait_window "$rx5uty" '^Network Settings$') || fail "Network Settings did not open"
+    dialog=$(wait_window "$rx5uty" "^$(shown 'Network Settings')\$") || fail "Network Settings did not open"
     sleep 0.3
     expect_on_screen "$dialog" "Network Settings" "$main"
 }
@@ -97,7 +97,7 @@ send_address() {
 }
 
 rx5uty_flows() {
-    export XDG_CONFIG_HOME=$work/config-$scale RX5UTY_HOME=$work/data-$scale
+    export XDG_CONFIG_HOME=$work/config-$scale${language:+-$language} RX5UTY_HOME=$work/data-$scale${language:+-$language}
     step "RX5Uty at scale $scale"
     start_devices 0
     start_rx5uty
@@ -234,7 +234,7 @@ rx5uty_flows() {
         local text
         for _ in 1 2 3; do
             text=$(box_text)
-            [[ "$text" == "Data Header Error" ]] || fail "a box for a wrong header says \"$text\""
+            [[ "$text" == "$(shown "Data Header Error")" ]] || fail "a box for a wrong header says \"$text\""
             press Return
         done
         for id in "${boxes[@]}"; do
@@ -279,7 +279,7 @@ rx5uty_flows() {
     # Help: F1 opens it (over the main window, whole on the screen); Esc closes it.
     press F1
     local help
-    help=$(wait_window "$rx5uty" '^How to Use RX-5 Settings Utility$') || fail "F1 did not open the help"
+    help=$(wait_window "$rx5uty" "^$(shown 'How to Use RX-5 Settings Utility')\$") || fail "F1 did not open the help"
     sleep 0.3
     expect_on_screen "$help" "the help" "$main"
     press Escape

@@ -31,14 +31,14 @@ xml_update_flows() {
     local updater=$!
     started+=("$updater")
     local window
-    window=$(wait_window "$updater" '^RX-5 XML File Update$') || fail "RX5XmlUpdate did not open"
+    window=$(wait_window "$updater" "^$(shown 'RX-5 XML File Update')\$") || fail "RX5XmlUpdate did not open"
     sleep 0.5
     expect_on_screen "$window" "RX5XmlUpdate's window"
 
     # F1: the help page over the window; Esc closes it and leaves the window.
     press F1
     local help
-    help=$(wait_window "$updater" '^How to Use RX-5 XML File Update$') || fail "F1 did not open the help"
+    help=$(wait_window "$updater" "^$(shown 'How to Use RX-5 XML File Update')\$") || fail "F1 did not open the help"
     sleep 0.3
     expect_on_screen "$help" "the help window"
     window_shot "$help" "rx5xmlupdate-help-$scale"
@@ -61,7 +61,7 @@ xml_update_flows() {
     type_keys qmr-tulvex
     press Tab Return
     local chooser
-    chooser=$(wait_window "$updater" '^Open$') || fail "Enter on XML-UPDATE did not open the file dialog"
+    chooser=$(wait_window "$updater" "^$(shown 'Open')\$") || fail "Enter on XML-UPDATE did not open the file dialog"
     sleep 0.3
     expect_on_screen "$chooser" "the Open dialog"
     press ctrl+a
@@ -91,7 +91,7 @@ xml_update_flows() {
     # Esc while the file goes is answered at once: the window stays, the upload goes on.
     press Escape
     local box text
-    box=$(wait_window "$updater" '^XML File Update$' 2) || fail "Esc during the upload got no answer"
+    box=$(wait_window "$updater" "^$(shown 'XML File Update')\$" 2) || fail "Esc during the upload got no answer"
     (($(stat -c %s "$arrived") < whole)) || fail "the answer to Esc came only after the upload"
     text=$(box_text)
     [[ "$text" == "The update is still running. The window can be closed once it has ended, after the device has its settings back." ]] ||
@@ -101,7 +101,7 @@ xml_update_flows() {
     step "  Esc during the upload answered at once"
 
     # The update waits through two restarts of the device: about 25 seconds.
-    box=$(wait_window "$updater" '^XML File Update$' 90) || fail "no message \"Update completed.\""
+    box=$(wait_window "$updater" "^$(shown 'XML File Update')\$" 90) || fail "no message \"Update completed.\""
     screenshot "rx5xmlupdate-completed-$scale"  # the box's title bar, whole
     expect_message "$updater" 'XML File Update' "Update completed."
     cmp -s "$xml" "$arrived" || fail "the XML file did not arrive on the device"
