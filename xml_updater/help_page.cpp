@@ -6,6 +6,7 @@
 #include "common/program_files.h"
 #include "common/ui/dialog_scale.h"
 #include "common/ui/translations.h"
+#include "common/ui/window_placement.h"
 
 namespace rx5::xmlupdate {
 
@@ -25,7 +26,9 @@ HelpPage::HelpPage(const QString& page, QWidget* parent) : QTextBrowser(parent) 
     setWindowFlag(Qt::Window);
     setWindowTitle(QCoreApplication::translate("rx5", "How to Use RX-5 XML File Update"));
     setSource(QUrl::fromLocalFile(page));
-    resize(scaledPixels(520, font()), scaledPixels(480, font()));
+    // Sized by the font, but never beyond the screen (a CJK font is taller).
+    resize(
+        QSize(scaledPixels(520, font()), scaledPixels(480, font())).boundedTo(roomOnScreen(*this)));
 }
 
 void HelpPage::keyPressEvent(QKeyEvent* event) {
