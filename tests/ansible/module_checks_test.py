@@ -1,13 +1,13 @@
 """The rx5.toolkit modules' own checks, without a device: each module's documentation parses
-with ansible-doc and names exactly the options its argument spec takes, and Ansible refuses a
+with ansible-doc and names exactly the options it accepts, and Ansible refuses a
 wrong option or value with a clear message before rx5ctl runs.
 
     RX5_COLLECTION=ansible /usr/bin/python3 -m unittest module_checks_test
 """
 
-import importlib.util
 import json
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
@@ -30,31 +30,26 @@ ENVIRONMENT = dict(os.environ, ANSIBLE_COLLECTIONS_PATH=ROOT, ANSIBLE_NOCOLOR='1
                    ANSIBLE_LOCALHOST_WARNING='0', ANSIBLE_INVENTORY_UNPARSED_WARNING='0')
 
 
-class ArgumentSpecCaught(Exception):
+class OptionsCaught(Exception):
     pass
 
 
-def argument_spec_of(module_name):
-    """The argument spec a module hands to AnsibleModule, caught before the module runs."""
+def accepted_options_of(module_name):
+    """The options a module hands to AnsibleModule, caught before the module runs."""
     sys.path.insert(0, ROOT)
     try:
-        import ansible.module_utils.basic as basic
-        spec = importlib.util.spec_from_file_location(
-            module_name, os.path.join(COLLECTION, 'plugins', 'modules', module_name + '.py'))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        real = basic.AnsibleModule
+        main = runpy.run_path(os.path.join(COLLECTION, 'plugins', 'modules', module_name + '.py'),
+                              run_name=module_name)['main']
 
+        # AnsibleModule's own keyword names the options.
         def catch(argument_spec, **_):
-            raise ArgumentSpecCaught(argument_spec)
+            raise OptionsCaught(argument_spec)
 
-        module.AnsibleModule = catch
+        main.__globals__['AnsibleModule'] = catch
         try:
-            module.main()
-        except ArgumentSpecCaught as caught:
+            main()
+        except OptionsCaught as caught:
             return caught.args[0]
-        finally:
-            module.AnsibleModule = real
     finally:
         sys.path.remove(ROOT)
     raise AssertionError('%s never made its AnsibleModule' % module_name)
@@ -94,9 +89,9 @@ class DocumentationTest(unittest.TestCase):
                 self.assertTrue(doc['examples'].strip())
                 self.assertTrue(doc['return'])
                 documented = doc['doc']['options']
-                spec = argument_spec_of(name)
-                self.assertEqual(sorted(documented), sorted(spec))
-                for option, settings in spec.items():
+                accepted = accepted_options_of(name)
+                self.assertEqual(sorted(documented), sorted(accepted))
+                for option, settings in accepted.items():
                     self.assertEqual(documented[option].get('type', 'str'),
                                      settings.get('type', 'str'), option)
                     self.assertEqual(documented[option].get('default'),
@@ -114,7 +109,7 @@ class DocumentationTest(unittest.TestCase):
     def test_passwords_are_kept_out_of_the_output(self):
         for name in ['rx5_settings', 'rx5_backup', 'rx5_xml_update']:
             with self.subTest(module=name):
-                self.assertTrue(argument_spec_of(name)['password'].get('no_log'))
+                self.assertTrue(accepted_options_of(name)['password'].get('no_log'))
 
 
 class ArgumentCheckTest(unittest.TestCase):

@@ -3,7 +3,7 @@
 # ansible-core brings, and its pep8 test's pycodestyle settings through Debian's pycodestyle.
 # Left out, because ansible-test installs their tools from PyPI into a virtual environment:
 # ansible-doc (module_checks_test.py runs it on each module), import, pylint, runtime-metadata,
-# validate-modules (module_checks_test.py compares documentation and argument specs) and yamllint.
+# validate-modules (module_checks_test.py compares documentation and accepted options) and yamllint.
 #
 #   sanity_test.sh COLLECTION_DIR
 set -euo pipefail
