@@ -15,7 +15,7 @@
 namespace rx5::start {
 
 // Caption of every message box of the start menu, leading space included.
-inline constexpr std::string_view kMessageCaption = " Install";
+inline constexpr std::string_view kMessageCaption = QT_TRANSLATE_NOOP("rx5", " Install");
 
 enum class TargetKind {
     FileOnDisc,  // a file relative to the current directory, normally the disc's top folder

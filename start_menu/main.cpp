@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     const QString webAddress =
         files.settingsFile.isEmpty() ? QString() : readWebAddress(files.settingsFile);
 
-    rx5::QtPrompter prompter(
-        QString::fromUtf8(kMessageCaption.data(), static_cast<qsizetype>(kMessageCaption.size())));
+    rx5::QtPrompter prompter(rx5::shownText(kMessageCaption.data()));
     Launcher launcher([](const QUrl& target) { return QDesktopServices::openUrl(target); },
                       prompter, webAddress);
     StartWindow window;

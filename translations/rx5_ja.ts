@@ -1011,5 +1011,9 @@ RX-5:62100</translation>
         <source>Time Difference</source>
         <translation>時差</translation>
     </message>
+    <message>
+        <source> Install</source>
+        <translation> インストール</translation>
+    </message>
 </context>
 </TS>

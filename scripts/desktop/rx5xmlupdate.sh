@@ -12,7 +12,10 @@ highlight_pixels() {
 # once while it goes, and the update through both restarts to its last message.
 xml_update_flows() {
     step "RX5XmlUpdate at scale $scale"
-    local disks="$work/disks-$scale" xml="$work/panel-$scale.xml"
+    # A device's disks and a file of their own for each run: a file left by an earlier run
+    # would stand for the upload before it begins.
+    local run=$scale${language:+-$language}
+    local disks="$work/disks-$run" xml="$work/panel-$run.xml"
     # About 300 blocks: the server, pausing 20 ms before each, takes some six seconds.
     {
         printf '<?xml version="1.0"?>\n<panel scale="%s">\n' "$scale"
@@ -71,7 +74,7 @@ xml_update_flows() {
     step "  file chosen, the update runs"
 
     # The upload: the device's copy of the file grows while the bar shows the blocks.
-    local arrived="$disks/00-80-92-00-00-01/C:/www/panel-$scale.xml" whole
+    local arrived="$disks/00-80-92-00-00-01/C:/www/panel-$run.xml" whole
     whole=$(stat -c %s "$xml")
     for _ in $(seq 600); do
         [[ -e "$arrived" ]] && break
@@ -94,7 +97,7 @@ xml_update_flows() {
     box=$(wait_window "$updater" "^$(shown 'XML File Update')\$" 2) || fail "Esc during the upload got no answer"
     (($(stat -c %s "$arrived") < whole)) || fail "the answer to Esc came only after the upload"
     text=$(box_text)
-    [[ "$text" == "The update is still running. The window can be closed once it has ended, after the device has its settings back." ]] ||
+    [[ "$text" == "$(shown 'The update is still running. The window can be closed once it has ended, after the device has its settings back.')" ]] ||
         fail "Esc during the upload: \"$text\""
     press Return
     wait_gone "$box" || fail "the answer to Esc did not close"
