@@ -8,10 +8,12 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cmath>
 #include <thread>
 #include <tuple>
 
 #include "common/program_files.h"
+#include "common/ui/dialog_scale.h"
 #include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 #include "xml_updater/window_bridge.h"
@@ -26,6 +28,8 @@ constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
 constexpr int kProgressPollMs = 100;
 // Title bars draw their caption larger than the dialog font, and bold.
 constexpr double kCaptionFontScale = 1.75;
+// The entries are as wide as this many average Latin characters at least.
+constexpr int kEntryCharacters = 32;
 
 std::string utf8(const QLineEdit& entry) {
     return entry.text().toStdString();
@@ -119,7 +123,8 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_entries.addWidget(&m_passwordLabel, 2, 0);
     m_entries.addWidget(&m_password, 2, 1);
     m_entries.addWidget(&m_update, 0, 2, 3, 1);
-    m_entries.setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 32);
+    m_entries.setColumnMinimumWidth(
+        1, static_cast<int>(std::lround(averageLatinCharWidth(font()) * kEntryCharacters)));
     m_bottom.addWidget(&m_logo);
     m_bottom.addWidget(&m_caption);
     m_bottom.addStretch(1);

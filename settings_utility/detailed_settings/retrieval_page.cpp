@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
@@ -57,8 +58,9 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
         widestLabel =
             std::max(widestLabel, m_list->fontMetrics().horizontalAdvance(qtText(label.label)));
     }
-    const int itemWidth = std::max(scaledPixels(210, m_list->font()),
-                                   widestLabel + 3 * m_list->fontMetrics().averageCharWidth());
+    const int itemWidth = std::max(
+        scaledPixels(210, m_list->font()),
+        widestLabel + static_cast<int>(std::lround(3 * averageLatinCharWidth(m_list->font()))));
     const int valueWidth = itemWidth * 190 / 210;
     m_list->setColumnWidth(0, itemWidth);
     m_list->setColumnWidth(1, valueWidth);

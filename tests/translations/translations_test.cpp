@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ui/buddy_label.h"
+#include "common/ui/dialog_scale.h"
 #include "common/ui/ipv4_field.h"
 #include "tests/support/qt_printers.h"
 
@@ -89,6 +90,16 @@ TEST(JapaneseDesktop, LoadsBothCataloguesAndShowsTheJapaneseTexts) {
 
     EXPECT_EQ(QString::fromStdString(partOutOfRangeText(300)),
               QStringLiteral("300 は無効な値です。0 から 255 までの値を指定してください。"));
+}
+
+// A Japanese font's own average character counts its full-width characters, twice as wide as
+// its letters: the windows' sizes follow the letters, or they open twice as large.
+TEST(JapaneseDesktop, WindowSizesFollowTheFontsLatinLetters) {
+    const QFont font = QApplication::font();
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const double letters = QFontMetrics(font).horizontalAdvance(alphabet) / 52.0;
+    EXPECT_LE(averageLatinCharWidth(font), letters);
+    EXPECT_LE(scaledPixels(600, font), std::lround(600 * std::max(1.0, letters / 6.0)));
 }
 
 // Messages of the cores: whole, or a known text with a bracketed result.
