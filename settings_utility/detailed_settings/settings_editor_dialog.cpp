@@ -1,5 +1,6 @@
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -93,6 +94,13 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
     };
     connect(m_w.help, &QPushButton::clicked, this, showHelp);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
+    // A field reached by its Alt key on a screen too low for the groups scrolls into view, as
+    // one reached by Tab does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_scroll->widget()->isAncestorOf(now)) {
+            m_scroll->ensureWidgetVisible(now);
+        }
+    });
     // Tab goes as the dialog reads: into each radio pair at the chosen radio, and in the
     // Recipient group each radio before its field.
     for (const Switch* pair : {&m_w.dns, &m_w.wlan, &m_w.pop, &m_w.ipBlock}) {
@@ -271,9 +279,13 @@ void CNetDSetDlg::buildLayout(Prompter& prompter) {
     layout->addLayout(m_buttons);
 
     // As large as the groups need, within the screen's free area: the layout's size with the
-    // groups shown whole.
-    m_scroll->setMinimumSize(m_scroll->widget()->sizeHint() +
-                             QSize(m_scroll->verticalScrollBar()->sizeHint().width(), 0));
+    // groups shown whole, and room for the scroll bar they take on a smaller screen. Two pixels
+    // more, as a desktop at a fractional scale factor may give the window one less than asked,
+    // which would add a horizontal scroll bar.
+    constexpr int kScaleRoundingRoom = 2;
+    m_scroll->setMinimumSize(
+        m_scroll->widget()->sizeHint() +
+        QSize(m_scroll->verticalScrollBar()->sizeHint().width() + kScaleRoundingRoom, 0));
     layout->invalidate();
     m_fullSize = sizeHint().expandedTo(minimumSizeHint());
     m_scroll->setMinimumSize(0, 0);
