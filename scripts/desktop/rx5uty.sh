@@ -253,13 +253,18 @@ rx5uty_flows() {
         search
     fi
 
-    # Moved by its title bar (by as much as leaves it whole on the screen at scale 1.5), the
-    # window stores its frame's corner; the next start puts the frame there again.
-    local x y w h
+    # Moved by its title bar (100 pixels right, and down by as much as leaves it whole on the
+    # screen, 30 at most), the window stores its frame's corner; the next start puts the frame
+    # there again. Placing a window before the desktop has framed it, the program allows for a
+    # title bar some 20 pixels taller than IceWM's: so much room is kept below too.
+    local x y w h down
     read -r x y w h < <(frame_rect "$main")
+    down=$((screen_height - (y + h) - 24))
+    ((down > 30)) && down=30
+    ((down < 0)) && down=0
     xdotool mousemove $((x + w / 2)) $((y + 8)) sleep 0.1 mousedown 1
     for i in $(seq 10); do
-        xdotool mousemove $((x + w / 2 + i * 10)) $((y + 8 + i * 3)) sleep 0.05
+        xdotool mousemove $((x + w / 2 + i * 10)) $((y + 8 + i * down / 10)) sleep 0.05
     done
     xdotool mouseup 1
     sleep 0.5

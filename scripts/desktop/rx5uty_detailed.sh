@@ -50,7 +50,8 @@ detailed_flows() {
     press Escape
     wait_gone "$help" || fail "Esc did not close the editor's help"
     click_control "$rx5uty" "Wireless LAN Settings" ON
-    click_control "$rx5uty" "Wireless LAN ESS-ID"
+    # Alt+E: the ESS-ID, scrolled into view where the screen is too low for the groups.
+    press alt+e
     type_keys "Main Office"
     press Tab Tab Tab Tab Tab Tab Up Up Up Up  # the time difference: +09:00 becomes +05:00
     window_shot "$editor" "editor-$scale"
