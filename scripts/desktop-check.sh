@@ -9,8 +9,10 @@
 #
 #   scripts/desktop-check.sh [--screenshots DIR] [BUILD_DIR]
 #
-# BUILD_DIR defaults to build/default (built by scripts/test.sh). Screenshots go to a folder of
-# the run, kept when a flow fails; --screenshots docs refreshes the three pictures of docs/.
+# The flows run at both scales in English, then once more on a Japanese desktop
+# (LANG=ja_JP.UTF-8). BUILD_DIR defaults to build/default (built by scripts/test.sh). Screenshots
+# go to a folder of the run, kept when a flow fails; --screenshots docs refreshes the pictures of
+# docs/ (English and Japanese).
 set -euo pipefail
 # Into a network namespace of its own (a user namespace makes it without privileges) with only
 # loopback up; the display, the window manager, the devices and the programs all start in it.
@@ -35,7 +37,7 @@ while [[ $# -gt 0 ]]; do
             shift 2
             ;;
         -h | --help)
-            sed -n '2,13s/^# \{0,1\}//p' "$0"
+            sed -n '2,15s/^# \{0,1\}//p' "$0"
             exit 0
             ;;
         *)
@@ -85,9 +87,30 @@ for scale in 1 1.5; do
     rx5start_flows
 done
 
+# Once more on a Japanese desktop: the same flows find the controls by the same English
+# accessible names, and look for the titles and messages in Japanese.
+english_shots=$shots
+shots=$work/screenshots-ja
+mkdir -p "$shots"
+language=ja
+export LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= PYTHONUTF8=1
+for scale in 1 1.5; do
+    export QT_SCALE_FACTOR=$scale
+    step "on a Japanese desktop at scale $scale"
+    rx5uty_flows
+    detailed_flows
+    xml_update_flows
+    rx5start_flows
+done
+
 if [[ -n "$readme_shots" ]]; then
-    cp "$shots/network-settings-1.png" "$readme_shots/desktop-network-settings.png"
-    cp "$shots/rx5uty-1.5-search.png" "$readme_shots/desktop-rx5uty-scale-1.5.png"
-    cp "$shots/rx5start-1.png" "$readme_shots/rx5start.png"
+    cp "$english_shots/network-settings-1.png" "$readme_shots/desktop-network-settings.png"
+    cp "$english_shots/rx5uty-1.5-search.png" "$readme_shots/desktop-rx5uty-scale-1.5.png"
+    cp "$english_shots/rx5start-1.png" "$readme_shots/rx5start.png"
+    for shot in rx5uty-1-search:rx5uty-ja detailed-1:rx5uty-detailed-ja editor-1:rx5uty-editor-ja \
+        network-settings-1:desktop-network-settings-ja rx5uty-1.5-search:desktop-rx5uty-ja-scale-1.5 \
+        rx5xmlupdate-1:rx5xmlupdate-ja rx5start-1:rx5start-ja; do
+        cp "$shots/${shot%%:*}.png" "$readme_shots/${shot#*:}.png"
+    done
 fi
 step "all flows passed"

@@ -6,11 +6,13 @@
 
 #include "common/address_text.h"
 #include "common/ui/qt_prompter.h"
+#include "common/ui/translations.h"
 #include "settings_utility/shell/application.h"
 #include "settings_utility/shell/deferred_icon_style.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    rx5::installTranslations(application, QApplication::applicationDirPath());
     QApplication::setStyle(new rx5::shell::DeferredIconStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("RX5Uty"));
     QApplication::setOrganizationName(QStringLiteral("ORVANE CORPORATION"));

@@ -10,11 +10,12 @@
 #include <string_view>
 
 #include "common/prompter.h"
+#include "common/translatable_text.h"
 
 namespace rx5::start {
 
 // Caption of every message box of the start menu, leading space included.
-inline constexpr std::string_view kMessageCaption = " Install";
+inline constexpr std::string_view kMessageCaption = QT_TRANSLATE_NOOP("rx5", " Install");
 
 enum class TargetKind {
     FileOnDisc,  // a file relative to the current directory, normally the disc's top folder
@@ -31,17 +32,23 @@ struct LauncherEntry {
 
 // The three actions in list order; an entry's number is also the number of its icon.
 inline constexpr std::array<LauncherEntry, 3> kLauncherEntries{{
-    {"Install RX-5 Settings Utility", TargetKind::FileOnDisc, "Install/setup.exe",
-     "Was not able to start installer.\n\nGo to 'Install' folder and click [Setup.exe] to start "
-     "installation.",
+    {QT_TRANSLATE_NOOP("rx5", "Install RX-5 Settings Utility"), TargetKind::FileOnDisc,
+     "Install/setup.exe",
+     QT_TRANSLATE_NOOP("rx5",
+                       "Was not able to start installer.\n\nGo to 'Install' folder and click "
+                       "[Setup.exe] to start "
+                       "installation."),
      "rx5start_install.png"},
-    {"Open RX-5 User's Guide(.pdf)", TargetKind::FileOnDisc, "Manual/RX-5M Manual.pdf",
-     "Was not able to open RX-5 User's Guide.\n\nGo to 'Manual' folder and click [RX-5M "
-     "Manual.pdf].\nTo view '.pdf' file, Adobe Acrobat or Acrobat Reader needs to be installed "
-     "on your PC.",
+    {QT_TRANSLATE_NOOP("rx5", "Open RX-5 User's Guide(.pdf)"), TargetKind::FileOnDisc,
+     "Manual/RX-5M Manual.pdf",
+     QT_TRANSLATE_NOOP(
+         "rx5",
+         "Was not able to open RX-5 User's Guide.\n\nGo to 'Manual' folder and click [RX-5M "
+         "Manual.pdf].\nTo view '.pdf' file, Adobe Acrobat or Acrobat Reader needs to be installed "
+         "on your PC."),
      "rx5start_guide.png"},
-    {"View Corvala Web Site", TargetKind::WebSite, "", "Was not able to view Corvala HomePage.",
-     "rx5start_web.png"},
+    {QT_TRANSLATE_NOOP("rx5", "View Corvala Web Site"), TargetKind::WebSite, "",
+     QT_TRANSLATE_NOOP("rx5", "Was not able to view Corvala HomePage."), "rx5start_web.png"},
 }};
 
 // The entry F1 carries out: the user's guide is the start menu's help.

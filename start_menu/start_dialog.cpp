@@ -9,6 +9,7 @@
 
 #include "common/ui/dialog_scale.h"
 #include "common/ui/frame_hints.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 #include "start_menu/artwork.h"
 #include "start_menu/dialog_geometry.h"
@@ -31,12 +32,12 @@ StartDialog::StartDialog(Launcher& launcher, const QDir& artworkFolder, QWidget*
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_launcher(launcher),
       m_delegate(loadImageList(artworkFolder)),
-      m_execute(QStringLiteral("&Execute")),
-      m_close(QStringLiteral("&Close")),
       m_helpKey(QKeySequence(Qt::Key_F1), this),
       m_layout(this),
       m_bodyLayout(&m_body) {
-    setWindowTitle(QStringLiteral("Start"));
+    setWindowTitle(QCoreApplication::translate("rx5", "Start"));
+    withText(&m_execute, QT_TRANSLATE_NOOP("rx5", "&Execute"));
+    withText(&m_close, QT_TRANSLATE_NOOP("rx5", "&Close"));
 
     m_picture.setPixmap(loadPicture(artworkFolder));
     m_picture.setAlignment(Qt::AlignCenter);
@@ -48,7 +49,9 @@ StartDialog::StartDialog(Launcher& launcher, const QDir& artworkFolder, QWidget*
     m_list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list.setUniformItemSizes(true);
     for (const LauncherEntry& entry : kLauncherEntries) {
-        m_list.addItem(text(entry.text));
+        // Shown translated; the English text stays the row's accessible name.
+        auto* row = new QListWidgetItem(shownText(entry.text.data()), &m_list);
+        row->setData(Qt::AccessibleTextRole, text(entry.text));
     }
     m_list.setCurrentRow(0);
     setPlainFrame(m_list);

@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 
+#include "common/ui/translations.h"
+
 namespace rx5::start {
 
 StartWindow::StartWindow() {
     setObjectName(QStringLiteral("ORVANE_START"));
-    setWindowTitle(QStringLiteral("Start"));
+    setWindowTitle(QCoreApplication::translate("rx5", "Start"));
 }
 
 void StartWindow::runDialog(QDialog& dialog) {

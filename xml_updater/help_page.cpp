@@ -5,19 +5,30 @@
 
 #include "common/program_files.h"
 #include "common/ui/dialog_scale.h"
+#include "common/ui/translations.h"
+#include "common/ui/window_placement.h"
 
 namespace rx5::xmlupdate {
 
 QString findHelpPage(const QString& programFolder) {
-    const auto page = findProgramFile(programFolder.toStdString(), "help/xml_update.html");
-    return page ? QString::fromStdString(page->string()) : QString();
+    for (const QString& folder : helpFolderNames()) {
+        const auto page =
+            findProgramFile(programFolder.toStdString(),
+                            std::filesystem::path(folder.toStdString()) / "xml_update.html");
+        if (page) {
+            return QString::fromStdString(page->string());
+        }
+    }
+    return {};
 }
 
 HelpPage::HelpPage(const QString& page, QWidget* parent) : QTextBrowser(parent) {
     setWindowFlag(Qt::Window);
-    setWindowTitle(QStringLiteral("How to Use RX-5 XML File Update"));
+    setWindowTitle(QCoreApplication::translate("rx5", "How to Use RX-5 XML File Update"));
     setSource(QUrl::fromLocalFile(page));
-    resize(scaledPixels(520, font()), scaledPixels(480, font()));
+    // Sized by the font, but never beyond the screen (a CJK font is taller).
+    resize(
+        QSize(scaledPixels(520, font()), scaledPixels(480, font())).boundedTo(roomOnScreen(*this)));
 }
 
 void HelpPage::keyPressEvent(QKeyEvent* event) {

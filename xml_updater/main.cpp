@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/ui/qt_prompter.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 #include "xml_updater/update_dialog.h"
 
@@ -26,6 +27,7 @@ std::optional<std::uint16_t> portOption(const QCommandLineParser& parser,
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    rx5::installTranslations(application, QApplication::applicationDirPath());
     QApplication::setApplicationName(QStringLiteral("RX5XmlUpdate"));
     // The menu entry of the installed program: the desktop shows its name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("rx5xmlupdate"));
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     }
 
     rx5::xmlupdate::fitMessageBoxCaptions();
-    rx5::QtPrompter prompter(QStringLiteral("XML File Update"));
+    rx5::QtPrompter prompter(QCoreApplication::translate("rx5", "XML File Update"));
     rx5::xmlupdate::CRX5XmlUpdateDlg::Options options;
     options.ports = {.httpPort = *http, .ftpPort = *ftp};
     const QString programFolder = QApplication::applicationDirPath();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/result_text.h"
+#include "common/translatable_text.h"
 
 namespace rx5::xmlupdate {
 
@@ -10,25 +11,25 @@ namespace {
 
 // The updater's tables, in their order.
 constexpr std::array<HttpErrorText, 9> kHttpErrorTexts{{
-    {-1, "Network Parameter Error"},
-    {-2, "Socket Error"},
-    {-3, "Connection Error"},
-    {-4, "Sending Error"},
-    {-5, "Communication Time-out"},
-    {-6, "Reception Error"},
-    {-7, "Response Error"},
-    {-8, "Memory Reserve Error"},
-    {-10, "Internal Processing Error"},
+    {-1, QT_TRANSLATE_NOOP("rx5", "Network Parameter Error")},
+    {-2, QT_TRANSLATE_NOOP("rx5", "Socket Error")},
+    {-3, QT_TRANSLATE_NOOP("rx5", "Connection Error")},
+    {-4, QT_TRANSLATE_NOOP("rx5", "Sending Error")},
+    {-5, QT_TRANSLATE_NOOP("rx5", "Communication Time-out")},
+    {-6, QT_TRANSLATE_NOOP("rx5", "Reception Error")},
+    {-7, QT_TRANSLATE_NOOP("rx5", "Response Error")},
+    {-8, QT_TRANSLATE_NOOP("rx5", "Memory Reserve Error")},
+    {-10, QT_TRANSLATE_NOOP("rx5", "Internal Processing Error")},
 }};
 static_assert(fitsTextField(kHttpErrorTexts));
 
 constexpr std::array<FtpErrorText, 6> kFtpErrorTexts{{
-    {-1, "Argument Error"},
-    {-2, "Connection Error"},
-    {-3, "Send File Error"},
-    {-4, "Server side File Error"},
-    {-5, "Character Convert Error"},
-    {-6, "Memory Reserve Error"},
+    {-1, QT_TRANSLATE_NOOP("rx5", "Argument Error")},
+    {-2, QT_TRANSLATE_NOOP("rx5", "Connection Error")},
+    {-3, QT_TRANSLATE_NOOP("rx5", "Send File Error")},
+    {-4, QT_TRANSLATE_NOOP("rx5", "Server side File Error")},
+    {-5, QT_TRANSLATE_NOOP("rx5", "Character Convert Error")},
+    {-6, QT_TRANSLATE_NOOP("rx5", "Memory Reserve Error")},
 }};
 static_assert(fitsTextField(kFtpErrorTexts));
 

@@ -8,9 +8,13 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cmath>
 #include <thread>
+#include <tuple>
 
 #include "common/program_files.h"
+#include "common/ui/dialog_scale.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 #include "xml_updater/window_bridge.h"
 
@@ -24,6 +28,8 @@ constexpr const char* kIconFile = "rx5xmlupdate_icon.png";
 constexpr int kProgressPollMs = 100;
 // Title bars draw their caption larger than the dialog font, and bold.
 constexpr double kCaptionFontScale = 1.75;
+// The entries are as wide as this many average Latin characters at least.
+constexpr int kEntryCharacters = 32;
 
 std::string utf8(const QLineEdit& entry) {
     return entry.text().toStdString();
@@ -57,8 +63,8 @@ void fitMessageBoxCaptions() {
 }
 
 QString chooseXmlFile(QWidget* parent, const QString& startFolder) {
-    QFileDialog chooser(parent, QStringLiteral("Open"), startFolder,
-                        QStringLiteral("XML File(*.xml)"));
+    QFileDialog chooser(parent, QCoreApplication::translate("rx5", "Open"), startFolder,
+                        QCoreApplication::translate("rx5", "XML File(*.xml)"));
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setDefaultSuffix(QStringLiteral("XML"));
@@ -75,22 +81,26 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_prompter(prompter),
       m_options(std::move(options)),
-      m_addressLabel(QStringLiteral("&Address")),
       m_address(QStringLiteral("192.168.1.200")),
-      m_loginIdLabel(QStringLiteral("&Login ID")),
-      m_passwordLabel(QStringLiteral("&Password")),
-      m_update(QStringLiteral("&XML-UPDATE")),
       m_caption(QStringLiteral("Orvane Corporation")),
-      m_close(QStringLiteral("&Close")),
       m_helpKey(QKeySequence(Qt::Key_F1), this),
       m_layout(this) {
-    setWindowTitle(QStringLiteral("RX-5 XML File Update"));
+    setWindowTitle(QCoreApplication::translate("rx5", "RX-5 XML File Update"));
     const QDir artwork(m_options.artworkFolder);
     setWindowIcon(QIcon(artwork.filePath(QString::fromLatin1(kIconFile))));
 
-    m_addressLabel.setBuddy(&m_address);
-    m_loginIdLabel.setBuddy(&m_loginId);
-    m_passwordLabel.setBuddy(&m_password);
+    // The entries and buttons keep their English names for assistive tools and scripts.
+    for (const auto& [label, entry, text] :
+         {std::tuple<QLabel*, QWidget*, const char*>{&m_addressLabel, &m_address,
+                                                     QT_TRANSLATE_NOOP("rx5", "&Address")},
+          {&m_loginIdLabel, &m_loginId, QT_TRANSLATE_NOOP("rx5", "&Login ID")},
+          {&m_passwordLabel, &m_password, QT_TRANSLATE_NOOP("rx5", "&Password")}}) {
+        label->setText(shownText(text));
+        label->setBuddy(entry);
+        entry->setAccessibleName(accessibleText(text));
+    }
+    withText(&m_update, QT_TRANSLATE_NOOP("rx5", "&XML-UPDATE"));
+    withText(&m_close, QT_TRANSLATE_NOOP("rx5", "&Close"));
     m_password.setEchoMode(QLineEdit::Password);
     // Enter in an entry goes to the default button, Close; on a button it presses that button.
     m_close.setDefault(true);
@@ -99,7 +109,7 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_message.setFocusPolicy(Qt::NoFocus);
     m_status.setReadOnly(true);
     m_status.setFocusPolicy(Qt::NoFocus);
-    m_progress.setFormat(QStringLiteral("%v / %m blocks"));
+    m_progress.setFormat(QCoreApplication::translate("rx5", "%v / %m blocks"));
     QSizePolicy keepPlace = m_progress.sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_progress.setSizePolicy(keepPlace);
@@ -113,7 +123,8 @@ CRX5XmlUpdateDlg::CRX5XmlUpdateDlg(Prompter& prompter, Options options, QWidget*
     m_entries.addWidget(&m_passwordLabel, 2, 0);
     m_entries.addWidget(&m_password, 2, 1);
     m_entries.addWidget(&m_update, 0, 2, 3, 1);
-    m_entries.setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 32);
+    m_entries.setColumnMinimumWidth(
+        1, static_cast<int>(std::lround(averageLatinCharWidth(font()) * kEntryCharacters)));
     m_bottom.addWidget(&m_logo);
     m_bottom.addWidget(&m_caption);
     m_bottom.addStretch(1);
@@ -176,14 +187,15 @@ void CRX5XmlUpdateDlg::startUpdate() {
         run->procedure.RunUpdateProcedure();
         run->bridge.post([dialog] { dialog->runEnded(); });
     }).detach();
-    m_message.setText(QStringLiteral("Please wait for a while."));
+    m_message.setText(QCoreApplication::translate("rx5", "Please wait for a while."));
 }
 
 void CRX5XmlUpdateDlg::reject() {
     if (m_run) {
         m_prompter.show(
-            "The update is still running. The window can be closed once it has ended, after the "
-            "device has its settings back.",
+            QT_TRANSLATE_NOOP("rx5",
+                              "The update is still running. The window can be closed once it has "
+                              "ended, after the device has its settings back."),
             PromptIcon::Warning);
         return;
     }
@@ -211,11 +223,11 @@ QString CRX5XmlUpdateDlg::chooserFolder() const {
 }
 
 void CRX5XmlUpdateDlg::setStatusLine(const std::string& text) {
-    m_status.setText(QString::fromStdString(text));
+    m_status.setText(shownMessage(text));
 }
 
 void CRX5XmlUpdateDlg::setMessageLine(const std::string& text) {
-    m_message.setText(QString::fromStdString(text));
+    m_message.setText(shownMessage(text));
 }
 
 void CRX5XmlUpdateDlg::enableUpdateButton() {

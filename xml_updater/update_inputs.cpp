@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/cp932.h"
+#include "common/translatable_text.h"
 #include "xml_updater/xml_file_check.h"
 
 namespace rx5::xmlupdate {
@@ -21,14 +22,14 @@ struct EntryRule {
 
 constexpr EntryRule kEntryRules[] = {
     {&EntryTexts::address, &UpdateInputs::address,
-     "The Address contains a character that cannot be sent.", kMaxAddressLength,
-     "Too many characters in Address."},
+     QT_TRANSLATE_NOOP("rx5", "The Address contains a character that cannot be sent."),
+     kMaxAddressLength, QT_TRANSLATE_NOOP("rx5", "Too many characters in Address.")},
     {&EntryTexts::loginId, &UpdateInputs::loginId,
-     "The Login ID contains a character that the device cannot store.", kMaxLoginLength,
-     "Too many characters in Login ID."},
+     QT_TRANSLATE_NOOP("rx5", "The Login ID contains a character that the device cannot store."),
+     kMaxLoginLength, QT_TRANSLATE_NOOP("rx5", "Too many characters in Login ID.")},
     {&EntryTexts::password, &UpdateInputs::password,
-     "The Password contains a character that the device cannot store.", kMaxLoginLength,
-     "Too many characters in Password."},
+     QT_TRANSLATE_NOOP("rx5", "The Password contains a character that the device cannot store."),
+     kMaxLoginLength, QT_TRANSLATE_NOOP("rx5", "Too many characters in Password.")},
 };
 
 // The file's path and name as the libraries take them, or the message that refuses them.
@@ -38,13 +39,16 @@ std::string_view takeOverFile(const std::string& chosenFile, UpdateInputs& input
     inputs.localFile = error ? chosenFile : absolute.string();
     const auto name = utf8ToCp932(std::filesystem::path(inputs.localFile).filename().string());
     if (!name) {
-        return "The name of the XML file contains a character that the device cannot store.";
+        return QT_TRANSLATE_NOOP(
+            "rx5", "The name of the XML file contains a character that the device cannot store.");
     }
     if (kRemoteFolder.size() + name->size() > kMaxRemotePathLength) {
-        return "The name of the XML file is too long (at most 253 characters).";
+        return QT_TRANSLATE_NOOP("rx5",
+                                 "The name of the XML file is too long (at most 253 characters).");
     }
     if (inputs.localFile.size() > kMaxLocalFileLength) {
-        return "The path of the XML file is too long (at most 259 characters).";
+        return QT_TRANSLATE_NOOP("rx5",
+                                 "The path of the XML file is too long (at most 259 characters).");
     }
     inputs.fileName = *name;
     return {};
@@ -63,7 +67,7 @@ std::optional<UpdateInputs> prepareUpdate(const std::string& chosenFile, const E
         return refuse(problem);
     }
     if (!CheckXmlFile(inputs.localFile, prompter)) {
-        return refuse("XML File Format Error.");
+        return refuse(QT_TRANSLATE_NOOP("rx5", "XML File Format Error."));
     }
 
     for (const EntryRule& rule : kEntryRules) {
@@ -76,7 +80,8 @@ std::optional<UpdateInputs> prepareUpdate(const std::string& chosenFile, const E
         }
         // The address is also the FTP transfer's name in the library's status table.
         if (rule.taken == &UpdateInputs::address && bytes->size() > kMaxFtpHostLength) {
-            return refuse("The Address is too long for the FTP transfer (at most 63 characters).");
+            return refuse(QT_TRANSLATE_NOOP(
+                "rx5", "The Address is too long for the FTP transfer (at most 63 characters)."));
         }
         inputs.*rule.taken = *bytes;
     }

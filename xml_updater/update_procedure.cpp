@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/translatable_text.h"
 #include "xml_updater/result_texts.h"
 
 namespace rx5::xmlupdate {
@@ -14,33 +15,35 @@ namespace {
 // OvFtpClient_SendD gives 0 or a negative code, never this.
 constexpr std::int32_t kUploadNotRun = 1;
 
-constexpr const char* kUpdateError = "An error occurred during the updating process.";
-constexpr const char* kRestarting = "Restarting ....";
-constexpr const char* kUpdateCompleted = "Update completed.";
-constexpr const char* kRebootTimeOut = "Reboot Time out.";
+constexpr const char* kUpdateError =
+    QT_TRANSLATE_NOOP("rx5", "An error occurred during the updating process.");
+constexpr const char* kRestarting = QT_TRANSLATE_NOOP("rx5", "Restarting ....");
+constexpr const char* kUpdateCompleted = QT_TRANSLATE_NOOP("rx5", "Update completed.");
+constexpr const char* kRebootTimeOut = QT_TRANSLATE_NOOP("rx5", "Reboot Time out.");
 
 std::string processing(int step) {
-    return "Processing(" + std::to_string(step) + ")";
+    return std::string(QT_TRANSLATE_NOOP("rx5", "Processing")) + "(" + std::to_string(step) + ")";
 }
 
 // The text of a marker value that is no success.
 std::string markerText(int value) {
     switch (value) {
         case -2:
-            return "Login ID Error!!";
+            return QT_TRANSLATE_NOOP("rx5", "Login ID Error!!");
         case -3:
-            return "Login Password Error!!";
+            return QT_TRANSLATE_NOOP("rx5", "Login Password Error!!");
         case -4:
-            return "Script Error!!(getvyxparam)";
+            return QT_TRANSLATE_NOOP("rx5", "Script Error!!(getvyxparam)");
         case -5:
-            return "Script Error!!(setvyxparam)";
+            return QT_TRANSLATE_NOOP("rx5", "Script Error!!(setvyxparam)");
         default:
-            return "Script Returns Error!!";
+            return QT_TRANSLATE_NOOP("rx5", "Script Returns Error!!");
     }
 }
 
 std::string communicationError(int httpResult) {
-    return "Communication Error(" + std::string(httpResultText(httpResult)) + ")";
+    return std::string(QT_TRANSLATE_NOOP("rx5", "Communication Error")) + "(" +
+           std::string(httpResultText(httpResult)) + ")";
 }
 
 }  // namespace
@@ -70,7 +73,8 @@ UpdateProcedure::UpdateProcedure(UpdateInputs inputs, UpdateWindow& window, Prom
 void UpdateProcedure::RunUpdateProcedure() {
     m_window.setStatusLine(processing(0));
     if (CheckDevice() != 0) {
-        EndWith("Update Failure.", "Update Failure.", PromptIcon::Warning);
+        EndWith(QT_TRANSLATE_NOOP("rx5", "Update Failure."),
+                QT_TRANSLATE_NOOP("rx5", "Update Failure."), PromptIcon::Warning);
         return;
     }
 
@@ -118,7 +122,8 @@ void UpdateProcedure::RunUpdateProcedure() {
 
 void UpdateProcedure::StatusTimerTick() {
     const std::int32_t count = ++m_restartCounter;
-    m_window.setStatusLine("Restarting(" + std::to_string(count) + ")");
+    m_window.setStatusLine(std::string(QT_TRANSLATE_NOOP("rx5", "Restarting")) + "(" +
+                           std::to_string(count) + ")");
 }
 
 std::optional<int> UpdateProcedure::UploadResult() const {
@@ -178,7 +183,7 @@ int UpdateProcedure::CheckDevice() {
     // "UPDATE": an earlier update set the mark and never reached its finishing steps.
     if (reply.find(m_inputs.deviceCode) == std::string::npos &&
         reply.find("UPDATE") == std::string::npos) {
-        ReportFailure("Device Code Error.");
+        ReportFailure(QT_TRANSLATE_NOOP("rx5", "Device Code Error."));
         return -1;
     }
     return 0;
@@ -205,9 +210,11 @@ void UpdateProcedure::FinishUpdate(FinishForm form) {
         const char* failure;
     };
     const Step steps[] = {
-        {processing(6), SystemCommand::FtpPortOff, "Processing(6) Error."},
-        {processing(7), SystemCommand::DeviceCodeBack, "Processing(7) Error."},
-        {kRestarting, SystemCommand::Restart, "Restart Command Error."},
+        {processing(6), SystemCommand::FtpPortOff,
+         QT_TRANSLATE_NOOP("rx5", "Processing(6) Error.")},
+        {processing(7), SystemCommand::DeviceCodeBack,
+         QT_TRANSLATE_NOOP("rx5", "Processing(7) Error.")},
+        {kRestarting, SystemCommand::Restart, QT_TRANSLATE_NOOP("rx5", "Restart Command Error.")},
     };
     for (const Step& step : steps) {
         if (&step != steps) {
@@ -232,7 +239,8 @@ void UpdateProcedure::FinishUpdate(FinishForm form) {
         case RebootEnd::TimedOut:
             // The settings are back in place; only the restart was not seen to end.
             ReportFailure(kRebootTimeOut);
-            EndWith(kUpdateCompleted, "Please restart RX-5.", PromptIcon::Information);
+            EndWith(kUpdateCompleted, QT_TRANSLATE_NOOP("rx5", "Please restart RX-5."),
+                    PromptIcon::Information);
             return;
         case RebootEnd::PollsRanOut:
             m_window.enableUpdateButton();
@@ -251,7 +259,8 @@ void UpdateProcedure::UploadXmlFile() {
     m_window.uploadEnded();
     m_uploadResult = result;
     if (result != 0) {
-        m_prompter.show("Firm Sending Error(" + std::string(ftpResultText(result)) + ")",
+        m_prompter.show(std::string(QT_TRANSLATE_NOOP("rx5", "Firm Sending Error")) + "(" +
+                            std::string(ftpResultText(result)) + ")",
                         PromptIcon::Warning);
     }
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "common/translatable_text.h"
+
 namespace rx5::xmlupdate {
 
 bool CheckXmlFile(const std::string& path, Prompter& prompter) {
@@ -14,7 +16,7 @@ bool CheckXmlFile(const std::string& path, Prompter& prompter) {
         file.open(path);
     }
     if (!file.is_open()) {
-        prompter.show("File Open Failure.", PromptIcon::Warning);
+        prompter.show(QT_TRANSLATE_NOOP("rx5", "File Open Failure."), PromptIcon::Warning);
         return false;
     }
     // Blanks, tabs and line and page controls; none of them is a byte of a two-byte character,

@@ -12,13 +12,22 @@
 
 namespace rx5 {
 
+// The average width of the font's Latin characters: the font's own average, or the average of
+// the alphabet where that is narrower. A Japanese font's own average counts its full-width
+// characters, about twice as wide as its letters and digits.
+inline double averageLatinCharWidth(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return std::min(static_cast<double>(metrics.averageCharWidth()),
+                    metrics.horizontalAdvance(alphabet) / static_cast<double>(alphabet.size()));
+}
+
 // Pixel sizes of the original windows were made for an 8-point dialog font whose average
 // character is 6 pixels wide at 96 DPI. Scaling them by the actual font's average character
 // keeps the proportions and keeps texts such as "255.255.255.255" from being clipped.
 inline int scaledPixels(int originalPixels, const QFont& font) {
     constexpr double kOriginalAverageCharWidth = 6.0;
-    const double factor =
-        std::max(1.0, QFontMetrics(font).averageCharWidth() / kOriginalAverageCharWidth);
+    const double factor = std::max(1.0, averageLatinCharWidth(font) / kOriginalAverageCharWidth);
     return static_cast<int>(std::lround(originalPixels * factor));
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,8 +64,11 @@ bool looksLikeDottedAddress(const QString& text) {
 }  // namespace
 
 std::string partOutOfRangeText(int typed) {
-    return std::to_string(typed) + " is not a valid entry. Please specify a value between 0 and " +
-           std::to_string(kLargestPart) + ".";
+    return QCoreApplication::translate(
+               "rx5", "%1 is not a valid entry. Please specify a value between 0 and %2.")
+        .arg(typed)
+        .arg(kLargestPart)
+        .toStdString();
 }
 
 Ipv4Field::Ipv4Field(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "common/ui/translations.h"
+
 namespace rx5 {
 namespace {
 
@@ -39,7 +41,7 @@ QtPrompter::QtPrompter(QString caption, QWidget* parent)
     : m_caption(std::move(caption)), m_parent(parent) {}
 
 PromptAnswer QtPrompter::show(const std::string& text, PromptIcon icon, PromptButtons buttons) {
-    const QString qtext = QString::fromStdString(text);
+    const QString qtext = shownMessage(text);
     if (QThread::currentThread() == qApp->thread()) {
         return showHere(qtext, icon, buttons);
     }

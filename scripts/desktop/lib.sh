@@ -2,8 +2,9 @@
 # waiting for windows and message boxes, reading a box's text, keys, clicks on controls found by
 # their accessible names, screenshots. Sourced by scripts/desktop-check.sh, which sets `work`
 # (the run's folder), `shots` (its screenshot folder), `bin` (the build folder) and the array
-# `started` (every process it starts, ended by its id on the way out), and `scale` (the
-# QT_SCALE_FACTOR of the flows that run).
+# `started` (every process it starts, ended by its id on the way out), `scale` (the
+# QT_SCALE_FACTOR of the flows that run) and `language` ("ja" while the flows run on a Japanese
+# desktop, else empty).
 
 desktop_dir=$(dirname "${BASH_SOURCE[0]}")
 readonly screen_width=1280 screen_height=800
@@ -15,6 +16,16 @@ fail() {
     exit 1
 }
 step() { echo "desktop-check: [${SECONDS}s] $*"; }
+# The text the programs show for the English text $1 in the flows' language: its Japanese
+# translation from the catalogue on a Japanese desktop, else (and for the texts every language
+# shares, as the caption RX5Uty) itself. Controls are found by their English accessible names in
+# both.
+shown() {
+    if [[ "${language:-}" != ja ]] ||
+        ! "$desktop_dir/shown_text.py" "$desktop_dir/../../translations/rx5_ja.ts" "$1" 2>/dev/null; then
+        printf '%s\n' "$1"
+    fi
+}
 screenshot() {
     [[ -n "${DISPLAY:-}" ]] && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/$1.png"
 }
@@ -194,11 +205,14 @@ box_text() {
 
 # Waits at most $4 seconds (default 10) for a message box of process $1 captioned $2, checks
 # that it says $3, and closes it with Enter (or the key $5: Escape answers No).
+# Caption and text are given in English and looked for as shown in the flows' language.
 expect_message() {
-    local box text
-    box=$(wait_window "$1" "^$2\$" "${4:-10}") || fail "no message box \"$3\""
+    local box text caption expected
+    caption=$(shown "$2")
+    expected=$(shown "$3")
+    box=$(wait_window "$1" "^$caption\$" "${4:-10}") || fail "no message box \"$expected\""
     text=$(box_text)
-    [[ "$text" == "$3" ]] || fail "the message box says \"$text\", expected \"$3\""
+    [[ "$text" == "$expected" ]] || fail "the message box says \"$text\", expected \"$expected\""
     press "${5:-Return}"
     wait_gone "$box" || fail "the message box \"$3\" did not close"
     step "  message \"$3\""

@@ -4,7 +4,7 @@ start_rx5start() {
     (cd "$work/disc" && exec "$bin/start_menu/RX5Start") >>"$work/rx5start.log" 2>&1 &
     start_pid=$!
     started+=("$start_pid")
-    start_window=$(wait_window "$start_pid" '^Start$') || fail "RX5Start's window did not open"
+    start_window=$(wait_window "$start_pid" "^$(shown 'Start')\$") || fail "RX5Start's window did not open"
     sleep 0.5
 }
 

@@ -12,7 +12,7 @@ start_rx5uty() {
     "$bin/settings_utility/RX5Uty" --broadcast 127.255.255.255 >>"$work/rx5uty.log" 2>&1 &
     rx5uty=$!
     started+=("$rx5uty")
-    main=$(wait_window "$rx5uty" '^RX-5 Settings Utility$') || fail "RX5Uty's window did not open"
+    main=$(wait_window "$rx5uty" "^$(shown 'RX-5 Settings Utility')\$") || fail "RX5Uty's window did not open"
     sleep 0.5
 }
 
@@ -82,7 +82,7 @@ open_network_settings() {
     else
         click_control "$rx5uty" "Change Settings"
     fi
-    dialog=$(wait_window "$rx5uty" '^Network Settings$') || fail "Network Settings did not open"
+    dialog=$(wait_window "$rx5uty" "^$(shown 'Network Settings')\$") || fail "Network Settings did not open"
     sleep 0.3
     expect_on_screen "$dialog" "Network Settings" "$main"
 }
@@ -97,7 +97,7 @@ send_address() {
 }
 
 rx5uty_flows() {
-    export XDG_CONFIG_HOME=$work/config-$scale RX5UTY_HOME=$work/data-$scale
+    export XDG_CONFIG_HOME=$work/config-$scale${language:+-$language} RX5UTY_HOME=$work/data-$scale${language:+-$language}
     step "RX5Uty at scale $scale"
     start_devices 0
     start_rx5uty
@@ -234,7 +234,7 @@ rx5uty_flows() {
         local text
         for _ in 1 2 3; do
             text=$(box_text)
-            [[ "$text" == "Data Header Error" ]] || fail "a box for a wrong header says \"$text\""
+            [[ "$text" == "$(shown "Data Header Error")" ]] || fail "a box for a wrong header says \"$text\""
             press Return
         done
         for id in "${boxes[@]}"; do
@@ -253,13 +253,18 @@ rx5uty_flows() {
         search
     fi
 
-    # Moved by its title bar (by as much as leaves it whole on the screen at scale 1.5), the
-    # window stores its frame's corner; the next start puts the frame there again.
-    local x y w h
+    # Moved by its title bar (100 pixels right, and down by as much as leaves it whole on the
+    # screen, 30 at most), the window stores its frame's corner; the next start puts the frame
+    # there again. Placing a window before the desktop has framed it, the program allows for a
+    # title bar some 20 pixels taller than IceWM's: so much room is kept below too.
+    local x y w h down
     read -r x y w h < <(frame_rect "$main")
+    down=$((screen_height - (y + h) - 24))
+    ((down > 30)) && down=30
+    ((down < 0)) && down=0
     xdotool mousemove $((x + w / 2)) $((y + 8)) sleep 0.1 mousedown 1
     for i in $(seq 10); do
-        xdotool mousemove $((x + w / 2 + i * 10)) $((y + 8 + i * 3)) sleep 0.05
+        xdotool mousemove $((x + w / 2 + i * 10)) $((y + 8 + i * down / 10)) sleep 0.05
     done
     xdotool mouseup 1
     sleep 0.5
@@ -279,7 +284,7 @@ rx5uty_flows() {
     # Help: F1 opens it (over the main window, whole on the screen); Esc closes it.
     press F1
     local help
-    help=$(wait_window "$rx5uty" '^How to Use RX-5 Settings Utility$') || fail "F1 did not open the help"
+    help=$(wait_window "$rx5uty" "^$(shown 'How to Use RX-5 Settings Utility')\$") || fail "F1 did not open the help"
     sleep 0.3
     expect_on_screen "$help" "the help" "$main"
     press Escape

@@ -13,7 +13,7 @@ expect_device_settings() {
 # in the editor, sends them with the restart, and reads them again; sends the settings history
 # entry again; and reads a device that is not there.
 detailed_flows() {
-    export XDG_CONFIG_HOME=$work/config-detailed-$scale RX5UTY_HOME=$work/data-detailed-$scale
+    export XDG_CONFIG_HOME=$work/config-detailed-$scale${language:+-$language} RX5UTY_HOME=$work/data-detailed-$scale${language:+-$language}
     step "RX5Uty detailed settings at scale $scale"
     start_simulator devsim-http --udp-port 0 --devices 1 --first-ip 127.0.0.10 --http-port 0 \
         --restart-time 1 --processing-time 1
@@ -38,19 +38,20 @@ detailed_flows() {
 
     click_control "$rx5uty" "Change Settings"
     local editor
-    editor=$(wait_window "$rx5uty" '^Detailed network Settings$') || fail "the editor did not open"
+    editor=$(wait_window "$rx5uty" "^$(shown 'Detailed network Settings')\$") || fail "the editor did not open"
     sleep 0.3
     expect_on_screen "$editor" "the editor" "$main"
     # F1 opens the help at the editor's topic; Esc closes it.
     press F1
     local help
-    help=$(wait_window "$rx5uty" '^How to Use RX-5 Settings Utility$') || fail "F1 did not open the help"
+    help=$(wait_window "$rx5uty" "^$(shown 'How to Use RX-5 Settings Utility')\$") || fail "F1 did not open the help"
     sleep 0.3
     expect_on_screen "$help" "the editor's help"
     press Escape
     wait_gone "$help" || fail "Esc did not close the editor's help"
     click_control "$rx5uty" "Wireless LAN Settings" ON
-    click_control "$rx5uty" "Wireless LAN ESS-ID"
+    # Alt+E: the ESS-ID, scrolled into view where the screen is too low for the groups.
+    press alt+e
     type_keys "Main Office"
     press Tab Tab Tab Tab Tab Tab Up Up Up Up  # the time difference: +09:00 becomes +05:00
     window_shot "$editor" "editor-$scale"
@@ -79,7 +80,7 @@ detailed_flows() {
     # The settings history entry of that send, sent again, sends what was sent the first time.
     press alt+t alt+Down Return  # "Settings History", its first entry
     press alt+s                  # "Change Settings"
-    editor=$(wait_window "$rx5uty" '^Detailed network Settings$') || fail "the editor did not open"
+    editor=$(wait_window "$rx5uty" "^$(shown 'Detailed network Settings')\$") || fail "the editor did not open"
     sleep 0.3
     # Enter in a field presses the default button, "Send Settings".
     click_control "$rx5uty" "Wireless LAN ESS-ID"
@@ -101,7 +102,7 @@ detailed_flows() {
     click_control "$rx5uty" "Get Settings"
     expect_message "$rx5uty" RX5Uty "Network Details : Communication Error(Connection Error)"
     press alt+s  # "Change Settings": the editor opens empty
-    editor=$(wait_window "$rx5uty" '^Detailed network Settings$') || fail "the editor did not open"
+    editor=$(wait_window "$rx5uty" "^$(shown 'Detailed network Settings')\$") || fail "the editor did not open"
     sleep 0.3
     press Return
     expect_message "$rx5uty" RX5Uty "IP Address Error"

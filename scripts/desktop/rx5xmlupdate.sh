@@ -12,7 +12,10 @@ highlight_pixels() {
 # once while it goes, and the update through both restarts to its last message.
 xml_update_flows() {
     step "RX5XmlUpdate at scale $scale"
-    local disks="$work/disks-$scale" xml="$work/panel-$scale.xml"
+    # A device's disks and a file of their own for each run: a file left by an earlier run
+    # would stand for the upload before it begins.
+    local run=$scale${language:+-$language}
+    local disks="$work/disks-$run" xml="$work/panel-$run.xml"
     # About 300 blocks: the server, pausing 20 ms before each, takes some six seconds.
     {
         printf '<?xml version="1.0"?>\n<panel scale="%s">\n' "$scale"
@@ -31,14 +34,14 @@ xml_update_flows() {
     local updater=$!
     started+=("$updater")
     local window
-    window=$(wait_window "$updater" '^RX-5 XML File Update$') || fail "RX5XmlUpdate did not open"
+    window=$(wait_window "$updater" "^$(shown 'RX-5 XML File Update')\$") || fail "RX5XmlUpdate did not open"
     sleep 0.5
     expect_on_screen "$window" "RX5XmlUpdate's window"
 
     # F1: the help page over the window; Esc closes it and leaves the window.
     press F1
     local help
-    help=$(wait_window "$updater" '^How to Use RX-5 XML File Update$') || fail "F1 did not open the help"
+    help=$(wait_window "$updater" "^$(shown 'How to Use RX-5 XML File Update')\$") || fail "F1 did not open the help"
     sleep 0.3
     expect_on_screen "$help" "the help window"
     window_shot "$help" "rx5xmlupdate-help-$scale"
@@ -61,7 +64,7 @@ xml_update_flows() {
     type_keys qmr-tulvex
     press Tab Return
     local chooser
-    chooser=$(wait_window "$updater" '^Open$') || fail "Enter on XML-UPDATE did not open the file dialog"
+    chooser=$(wait_window "$updater" "^$(shown 'Open')\$") || fail "Enter on XML-UPDATE did not open the file dialog"
     sleep 0.3
     expect_on_screen "$chooser" "the Open dialog"
     press ctrl+a
@@ -71,7 +74,7 @@ xml_update_flows() {
     step "  file chosen, the update runs"
 
     # The upload: the device's copy of the file grows while the bar shows the blocks.
-    local arrived="$disks/00-80-92-00-00-01/C:/www/panel-$scale.xml" whole
+    local arrived="$disks/00-80-92-00-00-01/C:/www/panel-$run.xml" whole
     whole=$(stat -c %s "$xml")
     for _ in $(seq 600); do
         [[ -e "$arrived" ]] && break
@@ -91,17 +94,17 @@ xml_update_flows() {
     # Esc while the file goes is answered at once: the window stays, the upload goes on.
     press Escape
     local box text
-    box=$(wait_window "$updater" '^XML File Update$' 2) || fail "Esc during the upload got no answer"
+    box=$(wait_window "$updater" "^$(shown 'XML File Update')\$" 2) || fail "Esc during the upload got no answer"
     (($(stat -c %s "$arrived") < whole)) || fail "the answer to Esc came only after the upload"
     text=$(box_text)
-    [[ "$text" == "The update is still running. The window can be closed once it has ended, after the device has its settings back." ]] ||
+    [[ "$text" == "$(shown 'The update is still running. The window can be closed once it has ended, after the device has its settings back.')" ]] ||
         fail "Esc during the upload: \"$text\""
     press Return
     wait_gone "$box" || fail "the answer to Esc did not close"
     step "  Esc during the upload answered at once"
 
     # The update waits through two restarts of the device: about 25 seconds.
-    box=$(wait_window "$updater" '^XML File Update$' 90) || fail "no message \"Update completed.\""
+    box=$(wait_window "$updater" "^$(shown 'XML File Update')\$" 90) || fail "no message \"Update completed.\""
     screenshot "rx5xmlupdate-completed-$scale"  # the box's title bar, whole
     expect_message "$updater" 'XML File Update' "Update completed."
     cmp -s "$xml" "$arrived" || fail "the XML file did not arrive on the device"

@@ -11,11 +11,12 @@ devsim_start() {
     shift 2
     "$program" "$@" >"$output" &
     devsim_pid=$!
-    # The banner's last line: the device lines and the HTTP port come before it.
-    local last='^rx5-devsim: listening on udp port'
-    [[ " $* " == *" --http-port "* ]] && last='^rx5-devsim: ftp port'
+    # The banner's last line, up to its port: the device lines and the HTTP port come before it.
+    # The port and what follows it are waited for too, as a read may meet a line half written.
+    local last='^rx5-devsim: listening on udp port [0-9]+ \('
+    [[ " $* " == *" --http-port "* ]] && last='^rx5-devsim: ftp port [0-9]+,'
     for _ in $(seq 50); do
-        grep -q "$last" "$output" 2>/dev/null && return 0
+        grep -Eq "$last" "$output" 2>/dev/null && return 0
         kill -0 "$devsim_pid" 2>/dev/null || return 1
         sleep 0.1
     done

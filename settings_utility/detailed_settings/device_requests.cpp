@@ -5,6 +5,7 @@
 
 #include "common/device_request.h"
 #include "common/result_text.h"
+#include "common/translatable_text.h"
 #include "settings_utility/detailed_settings/parameter_set.h"
 
 namespace rx5::detailed {
@@ -12,14 +13,14 @@ namespace {
 
 // The settings utility's table, in its order.
 constexpr std::array<HttpErrorText, 8> kHttpErrorTexts = {{
-    {-1, "Network Parameter Error"},
-    {-2, "Socket Error"},
-    {-3, "Connection Error"},
-    {-4, "Sending Error"},
-    {-5, "Communication Time-out"},
-    {-6, "Reception Error"},
-    {-7, "Response Error"},
-    {-10, "Memory Reserve Error"},
+    {-1, QT_TRANSLATE_NOOP("rx5", "Network Parameter Error")},
+    {-2, QT_TRANSLATE_NOOP("rx5", "Socket Error")},
+    {-3, QT_TRANSLATE_NOOP("rx5", "Connection Error")},
+    {-4, QT_TRANSLATE_NOOP("rx5", "Sending Error")},
+    {-5, QT_TRANSLATE_NOOP("rx5", "Communication Time-out")},
+    {-6, QT_TRANSLATE_NOOP("rx5", "Reception Error")},
+    {-7, QT_TRANSLATE_NOOP("rx5", "Response Error")},
+    {-10, QT_TRANSLATE_NOOP("rx5", "Memory Reserve Error")},
 }};
 static_assert(fitsTextField(kHttpErrorTexts));
 

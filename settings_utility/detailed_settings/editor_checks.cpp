@@ -4,6 +4,7 @@
 
 #include "common/address_text.h"
 #include "common/cp932.h"
+#include "common/translatable_text.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/messages.h"
 
@@ -66,58 +67,69 @@ public:
           m_acceptNotListed(acceptNotListed) {}
 
     SendCheckResult run() {
-        if (!requiredAddress(m_fields.ipAddress, kIpAddrSelf, "IP Address Error") ||
-            !requiredAddress(m_fields.subnetMask, kIpNetMask, "Subnet Mask Error")) {
+        if (!requiredAddress(m_fields.ipAddress, kIpAddrSelf,
+                             QT_TRANSLATE_NOOP("rx5", "IP Address Error")) ||
+            !requiredAddress(m_fields.subnetMask, kIpNetMask,
+                             QT_TRANSLATE_NOOP("rx5", "Subnet Mask Error"))) {
             return m_result;
         }
         if (!checkIpAndMaskOfWorkingCopy()) {
-            return failed("Address Setting Error");
+            return failed(QT_TRANSLATE_NOOP("rx5", "Address Setting Error"));
         }
-        if (!optionalAddress(m_fields.gateway, kGatewayAddr, "Gateway Setting Error") ||
+        if (!optionalAddress(m_fields.gateway, kGatewayAddr,
+                             QT_TRANSLATE_NOOP("rx5", "Gateway Setting Error")) ||
             !deviceLoginId() || !devicePassword()) {
             return m_result;
         }
         m_working[kDnsEnable] = onOff(m_fields.dnsOn);
         if (!optionalAddress(m_fields.dnsPrimary, kDnsServer1Addr,
-                             "DNS server address(Primary) Error") ||
+                             QT_TRANSLATE_NOOP("rx5", "DNS server address(Primary) Error")) ||
             !optionalAddress(m_fields.dnsSecondary, kDnsServer2Addr,
-                             "DNS server address(Secondary) Error")) {
+                             QT_TRANSLATE_NOOP("rx5", "DNS server address(Secondary) Error"))) {
             return m_result;
         }
         m_working[kWlanEnable] = onOff(m_fields.wlanOn);
         if (!limitedText(m_fields.essId, {"ESS-ID", EditorField::EssId, kWlanGroupId}, 32,
-                         "The ESS-ID should contain no more than 32 characters.") ||
+                         QT_TRANSLATE_NOOP(
+                             "rx5", "The ESS-ID should contain no more than 32 characters.")) ||
             !wepKey() ||
             !port(m_fields.httpPort, "HTTP Port", EditorField::HttpPort, kHttpPort,
-                  "HTTP Port Number is abnormal") ||
+                  QT_TRANSLATE_NOOP("rx5", "HTTP Port Number is abnormal")) ||
             !port(m_fields.ftpPort, "FTP Port", EditorField::FtpPort, kFtpPort,
-                  "FTP Port Number is abnormal") ||
+                  QT_TRANSLATE_NOOP("rx5", "FTP Port Number is abnormal")) ||
             !port(m_fields.dtpPort, "DTP Port", EditorField::DtpPort, kDtpPort,
-                  "DTP Port Number is abnormal") ||
-            !limitedText(m_fields.smtpServerName,
-                         {"SMTP Server Name", EditorField::SmtpServerName, kSmtpServerName}, 63,
-                         "The SMTP server name should contain no more than 63 characters.")) {
+                  QT_TRANSLATE_NOOP("rx5", "DTP Port Number is abnormal")) ||
+            !limitedText(
+                m_fields.smtpServerName,
+                {"SMTP Server Name", EditorField::SmtpServerName, kSmtpServerName}, 63,
+                QT_TRANSLATE_NOOP(
+                    "rx5", "The SMTP server name should contain no more than 63 characters."))) {
             return m_result;
         }
         m_working[kPop3Enable] = onOff(m_fields.popOn);
-        if (!limitedText(m_fields.popServerName,
-                         {"POP Server Name", EditorField::PopServerName, kPop3ServerName}, 63,
-                         "The POP Server Name should contain no more than 63 characters.") ||
-            !limitedText(m_fields.popUserId, {"POP User ID", EditorField::PopUserId, kPop3UserId},
-                         47, "The POP User ID should contain no more than 47 characters.") ||
-            !limitedText(m_fields.popPassword,
-                         {"POP Password", EditorField::PopPassword, kPop3Passwd}, 31,
-                         "The POP Password should contain no more than 31 characters.") ||
+        if (!limitedText(
+                m_fields.popServerName,
+                {"POP Server Name", EditorField::PopServerName, kPop3ServerName}, 63,
+                QT_TRANSLATE_NOOP(
+                    "rx5", "The POP Server Name should contain no more than 63 characters.")) ||
+            !limitedText(
+                m_fields.popUserId, {"POP User ID", EditorField::PopUserId, kPop3UserId}, 47,
+                QT_TRANSLATE_NOOP("rx5",
+                                  "The POP User ID should contain no more than 47 characters.")) ||
+            !limitedText(
+                m_fields.popPassword, {"POP Password", EditorField::PopPassword, kPop3Passwd}, 31,
+                QT_TRANSLATE_NOOP("rx5",
+                                  "The POP Password should contain no more than 31 characters.")) ||
             !popPort()) {
             return m_result;
         }
         m_working[kIpBlockEnable] = onOff(m_fields.ipBlockOn);
         if (!optionalAddress(m_fields.permitted[0], kIpbClient1Addr,
-                             "Login Permission address 1 is abnormal.") ||
+                             QT_TRANSLATE_NOOP("rx5", "Login Permission address 1 is abnormal.")) ||
             !optionalAddress(m_fields.permitted[1], kIpbClient2Addr,
-                             "Login Permission address 2 is abnormal.") ||
+                             QT_TRANSLATE_NOOP("rx5", "Login Permission address 2 is abnormal.")) ||
             !optionalAddress(m_fields.permitted[2], kIpbClient3Addr,
-                             "Login Permission address 3 is abnormal.") ||
+                             QT_TRANSLATE_NOOP("rx5", "Login Permission address 3 is abnormal.")) ||
             !ipBlock()) {
             return m_result;
         }
@@ -200,14 +212,15 @@ private:
             return false;
         }
         if (bytes->empty()) {
-            return fail("A Login ID is necessary", field.focus);
+            return fail(QT_TRANSLATE_NOOP("rx5", "A Login ID is necessary"), field.focus);
         }
         if (bytes->size() > 15) {
-            return fail("The Login ID contains too many characters.(up to 15 letters)",
+            return fail(QT_TRANSLATE_NOOP(
+                            "rx5", "The Login ID contains too many characters.(up to 15 letters)"),
                         field.focus);
         }
         if (hasLeadByte(*bytes)) {
-            return fail("Login ID Error!", field.focus);
+            return fail(QT_TRANSLATE_NOOP("rx5", "Login ID Error!"), field.focus);
         }
         return encode(*bytes, true, field, m_working[kLoginId]);
     }
@@ -219,10 +232,12 @@ private:
             return false;
         }
         if (bytes->size() > 15) {
-            return fail("Too many characters in Password.(up to 15 letters)", field.focus);
+            return fail(
+                QT_TRANSLATE_NOOP("rx5", "Too many characters in Password.(up to 15 letters)"),
+                field.focus);
         }
         if (hasLeadByte(*bytes)) {
-            return fail("Password Error!", field.focus);
+            return fail(QT_TRANSLATE_NOOP("rx5", "Password Error!"), field.focus);
         }
         return encode(*bytes, true, field, m_working[kLoginPasswd]);
     }
@@ -249,15 +264,20 @@ private:
         }
         if (m_fields.wlanOn && !m_fields.wepHex) {
             if (bytes->size() != 0 && bytes->size() != 5 && bytes->size() != 13) {
-                return fail("Wireless LAN WEP KEY : The number of characters should be 0,5, or 13.",
-                            field.focus);
+                return fail(
+                    QT_TRANSLATE_NOOP(
+                        "rx5",
+                        "Wireless LAN WEP KEY : The number of characters should be 0,5, or 13."),
+                    field.focus);
             }
             m_working[kWlanWepHex] = "off";
         }
         if (m_fields.wlanOn && m_fields.wepHex) {
             if (bytes->size() != 0 && bytes->size() != 10 && bytes->size() != 26) {
                 return fail(
-                    "Wireless LAN WEP KEY :  The number of characters should be 0,10 or 26.",
+                    QT_TRANSLATE_NOOP(
+                        "rx5",
+                        "Wireless LAN WEP KEY :  The number of characters should be 0,10 or 26."),
                     field.focus);
             }
             m_working[kWlanWepHex] = "on";
@@ -265,7 +285,8 @@ private:
                 return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
             });
             if (!hexDigits) {
-                return fail("Wireless LAN WEP KEY - Key code error.", field.focus);
+                return fail(QT_TRANSLATE_NOOP("rx5", "Wireless LAN WEP KEY - Key code error."),
+                            field.focus);
             }
         }
         m_working[kWlanWepKey] = std::move(encoded);
@@ -296,7 +317,7 @@ private:
             return true;
         }
         if (!portInRange(*bytes)) {
-            return fail("POP Port Number is abnormal.", field.focus);
+            return fail(QT_TRANSLATE_NOOP("rx5", "POP Port Number is abnormal."), field.focus);
         }
         m_working[kPop3Port] = *bytes;
         return true;
@@ -310,7 +331,7 @@ private:
         const std::string& a2 = m_working[kIpbClient2Addr];
         const std::string& a3 = m_working[kIpbClient3Addr];
         if (a1.empty() && a2.empty() && a3.empty()) {
-            return fail("Set Login Permission address.");
+            return fail(QT_TRANSLATE_NOOP("rx5", "Set Login Permission address."));
         }
         // The IP Block question (kIpBlockQuestion): Cancel ends the press without a word.
         if (m_isLocalListed(a1, a2, a3) == LocalListing::NotListed && !m_acceptNotListed()) {

@@ -4,60 +4,82 @@
 #include <string>
 #include <string_view>
 
+#include "common/translatable_text.h"
+
 // The message texts of the detailed settings, byte for byte. Several differ from a near twin
 // in one character (a full stop, a hyphen, a space); each is used where its own window shows it.
 namespace rx5::detailed::text {
 
 // Connection fields of the page and the editor's recipient group.
-inline constexpr std::string_view kTooManyInDomain = "Too many characters in Domain";
-inline constexpr std::string_view kTooManyInIpAddress = "Too many characters in IP Address";
-inline constexpr std::string_view kTooManyInLoginId = "Too many characters in Login ID";
-inline constexpr std::string_view kTooManyInPassword = "Too many characters in Password";
-inline constexpr std::string_view kPortNumberError = "Port Number Error";
-inline constexpr std::string_view kSendingPortNumberError = "Sending Port Number Error";
+inline constexpr std::string_view kTooManyInDomain =
+    QT_TRANSLATE_NOOP("rx5", "Too many characters in Domain");
+inline constexpr std::string_view kTooManyInIpAddress =
+    QT_TRANSLATE_NOOP("rx5", "Too many characters in IP Address");
+inline constexpr std::string_view kTooManyInLoginId =
+    QT_TRANSLATE_NOOP("rx5", "Too many characters in Login ID");
+inline constexpr std::string_view kTooManyInPassword =
+    QT_TRANSLATE_NOOP("rx5", "Too many characters in Password");
+inline constexpr std::string_view kPortNumberError = QT_TRANSLATE_NOOP("rx5", "Port Number Error");
+inline constexpr std::string_view kSendingPortNumberError =
+    QT_TRANSLATE_NOOP("rx5", "Sending Port Number Error");
 
 // The exchange table is full, or a worker finds no slot of its own.
 inline constexpr std::string_view kCommunicationMemoryError =
-    "Communication Memory Error - Re-start this application.";
+    QT_TRANSLATE_NOOP("rx5", "Communication Memory Error - Re-start this application.");
 // The same, for a restart: without the hyphen.
 inline constexpr std::string_view kCommunicationMemoryErrorRestart =
-    "Communication Memory Error Re-start this application.";
+    QT_TRANSLATE_NOOP("rx5", "Communication Memory Error Re-start this application.");
 
 // Reading a device's settings.
-inline constexpr std::string_view kPleaseWait = "Please Wait";
-inline constexpr std::string_view kChangesNotFinished =
-    "The last changes are not finished processing. Please try again after 20 seconds.";
-inline constexpr std::string_view kReadCommunicationError = "Network Details : Communication Error";
+inline constexpr std::string_view kPleaseWait = QT_TRANSLATE_NOOP("rx5", "Please Wait");
+inline constexpr std::string_view kChangesNotFinished = QT_TRANSLATE_NOOP(
+    "rx5", "The last changes are not finished processing. Please try again after 20 seconds.");
+inline constexpr std::string_view kReadCommunicationError =
+    QT_TRANSLATE_NOOP("rx5", "Network Details : Communication Error");
 inline constexpr std::string_view kReadCommunicationErrorUnknown =
-    "Network Details : Communication Error (Return Value Unknown)";
-inline constexpr std::string_view kLoginIdCheckError = "Login ID Check Error";
-inline constexpr std::string_view kReadLoginInvalid = "Login ID, Password is Invalid.";
-inline constexpr std::string_view kDataReceptionError = "Data Reception Error(ip_addr_self)";
-inline constexpr std::string_view kReceptionFileCreateError = "Failure to Create Reception File";
-inline constexpr std::string_view kReceptionSuccessful = "Reception Successful";
-inline constexpr std::string_view kReceptionFileError = "Setting Value Reception File Error";
-inline constexpr std::string_view kNoHistoryFile = "No History File Found";
+    QT_TRANSLATE_NOOP("rx5", "Network Details : Communication Error (Return Value Unknown)");
+inline constexpr std::string_view kLoginIdCheckError =
+    QT_TRANSLATE_NOOP("rx5", "Login ID Check Error");
+inline constexpr std::string_view kReadLoginInvalid =
+    QT_TRANSLATE_NOOP("rx5", "Login ID, Password is Invalid.");
+inline constexpr std::string_view kDataReceptionError =
+    QT_TRANSLATE_NOOP("rx5", "Data Reception Error(ip_addr_self)");
+inline constexpr std::string_view kReceptionFileCreateError =
+    QT_TRANSLATE_NOOP("rx5", "Failure to Create Reception File");
+inline constexpr std::string_view kReceptionSuccessful =
+    QT_TRANSLATE_NOOP("rx5", "Reception Successful");
+inline constexpr std::string_view kReceptionFileError =
+    QT_TRANSLATE_NOOP("rx5", "Setting Value Reception File Error");
+inline constexpr std::string_view kNoHistoryFile =
+    QT_TRANSLATE_NOOP("rx5", "No History File Found");
 
 // The editor's question when IP Block is on and this computer is not among the addresses.
-inline constexpr std::string_view kIpBlockQuestion =
-    "The computer you are using now is not included in the IP Block List, is that OK?";
+inline constexpr std::string_view kIpBlockQuestion = QT_TRANSLATE_NOOP(
+    "rx5", "The computer you are using now is not included in the IP Block List, is that OK?");
 
 // Sending the settings and restarting.
-inline constexpr std::string_view kSendingFileError = "Setting Value Sending File Error";
-inline constexpr std::string_view kSendLoginInvalid = "Login ID, Password is Invalid";
-inline constexpr std::string_view kLoginProofError = "Network Settings - Communication Error";
-inline constexpr std::string_view kSettingsPostError = "Network Setting - Sending Error";
-inline constexpr std::string_view kRestartPostError = "Re-Start - Communication Error";
-inline constexpr std::string_view kCommunicationInProgress = "Communication in Progress";
-inline constexpr std::string_view kTransferComplete = "Transfer Complete";
-inline constexpr std::string_view kSendingFailure = "Sending Failure";
-inline constexpr std::string_view kRestartQuestion =
+inline constexpr std::string_view kSendingFileError =
+    QT_TRANSLATE_NOOP("rx5", "Setting Value Sending File Error");
+inline constexpr std::string_view kSendLoginInvalid =
+    QT_TRANSLATE_NOOP("rx5", "Login ID, Password is Invalid");
+inline constexpr std::string_view kLoginProofError =
+    QT_TRANSLATE_NOOP("rx5", "Network Settings - Communication Error");
+inline constexpr std::string_view kSettingsPostError =
+    QT_TRANSLATE_NOOP("rx5", "Network Setting - Sending Error");
+inline constexpr std::string_view kRestartPostError =
+    QT_TRANSLATE_NOOP("rx5", "Re-Start - Communication Error");
+inline constexpr std::string_view kCommunicationInProgress =
+    QT_TRANSLATE_NOOP("rx5", "Communication in Progress");
+inline constexpr std::string_view kTransferComplete = QT_TRANSLATE_NOOP("rx5", "Transfer Complete");
+inline constexpr std::string_view kSendingFailure = QT_TRANSLATE_NOOP("rx5", "Sending Failure");
+inline constexpr std::string_view kRestartQuestion = QT_TRANSLATE_NOOP(
+    "rx5",
     "To activate the settings it is necessary to restart the communication function.\nDo you "
-    "wish to re-start?";
-inline constexpr std::string_view kRestartNeeded =
-    "To activate the settings it is necessary to restart the communication function.";
+    "wish to re-start?");
+inline constexpr std::string_view kRestartNeeded = QT_TRANSLATE_NOOP(
+    "rx5", "To activate the settings it is necessary to restart the communication function.");
 inline constexpr std::string_view kRestartTakesAMinute =
-    "It may take the RX-5 about 1 minute to restart.";
+    QT_TRANSLATE_NOOP("rx5", "It may take the RX-5 about 1 minute to restart.");
 
 // "<prefix>(<result text>)", or "<prefix>(Return Value Unknown)" for a code the table lacks.
 // The page's read has its own "unknown" text with a space before the bracket.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/translatable_text.h"
+
 namespace rx5::detailed {
 
 const std::array<ParamItem, kParamCount> kParamItems = {{
@@ -15,32 +17,32 @@ const std::array<ParamItem, kParamCount> kParamItems = {{
 }};
 
 const std::array<ParamLabel, kParamCount> kParamLabels = {{
-    {"login_id", "Login ID", true},
-    {"ip_net_mask", "Subnet Mask", true},
-    {"gateway_addr", "Gateway Address", true},
-    {"login_passwd", "Login Password", true},
-    {"ip_addr_self", "IP Address", true},
-    {"dns_enable", "DNS Settings", true},
-    {"dns_server1_addr", "DNS Server Address(primary)", true},
-    {"dns_server2_addr", "DNS Server Address(secondary)", true},
-    {"wlan_enable", "Wireless LAN Settings", true},
-    {"wlan_group_id", "Wireless LAN ESS-ID", true},
-    {"wlan_wep_key", "Wireless LAN WEP Key Code", true},
-    {"wlan_wep_hex", "Wireless LAN WEP Key Type(Hexa)", true},
-    {"http_port", "HTTP Port", true},
-    {"ftp_port", "FTP Port", true},
-    {"dtp_port", "Dtp Port", true},
-    {"smtp_server_name", "SMTP Server Name", true},
-    {"pop3_enable", "POP Before SMTP", true},
-    {"pop3_server_name", "POP Server Name", true},
-    {"pop3_user_id", "POP User ID", true},
-    {"pop3_passwd", "POP Password", true},
-    {"pop3_port", "POP Port Number", true},
-    {"ip_block_enable", "IP Block", true},
-    {"ipb_client1_addr", "Login Permission Address 1", true},
-    {"ipb_client2_addr", "Login Permission Address 2", true},
-    {"ipb_client3_addr", "Login Permission Address 3", true},
-    {"time_diff", "Time Difference", true},
+    {"login_id", QT_TRANSLATE_NOOP("rx5", "Login ID"), true},
+    {"ip_net_mask", QT_TRANSLATE_NOOP("rx5", "Subnet Mask"), true},
+    {"gateway_addr", QT_TRANSLATE_NOOP("rx5", "Gateway Address"), true},
+    {"login_passwd", QT_TRANSLATE_NOOP("rx5", "Login Password"), true},
+    {"ip_addr_self", QT_TRANSLATE_NOOP("rx5", "IP Address"), true},
+    {"dns_enable", QT_TRANSLATE_NOOP("rx5", "DNS Settings"), true},
+    {"dns_server1_addr", QT_TRANSLATE_NOOP("rx5", "DNS Server Address(primary)"), true},
+    {"dns_server2_addr", QT_TRANSLATE_NOOP("rx5", "DNS Server Address(secondary)"), true},
+    {"wlan_enable", QT_TRANSLATE_NOOP("rx5", "Wireless LAN Settings"), true},
+    {"wlan_group_id", QT_TRANSLATE_NOOP("rx5", "Wireless LAN ESS-ID"), true},
+    {"wlan_wep_key", QT_TRANSLATE_NOOP("rx5", "Wireless LAN WEP Key Code"), true},
+    {"wlan_wep_hex", QT_TRANSLATE_NOOP("rx5", "Wireless LAN WEP Key Type(Hexa)"), true},
+    {"http_port", QT_TRANSLATE_NOOP("rx5", "HTTP Port"), true},
+    {"ftp_port", QT_TRANSLATE_NOOP("rx5", "FTP Port"), true},
+    {"dtp_port", QT_TRANSLATE_NOOP("rx5", "Dtp Port"), true},
+    {"smtp_server_name", QT_TRANSLATE_NOOP("rx5", "SMTP Server Name"), true},
+    {"pop3_enable", QT_TRANSLATE_NOOP("rx5", "POP Before SMTP"), true},
+    {"pop3_server_name", QT_TRANSLATE_NOOP("rx5", "POP Server Name"), true},
+    {"pop3_user_id", QT_TRANSLATE_NOOP("rx5", "POP User ID"), true},
+    {"pop3_passwd", QT_TRANSLATE_NOOP("rx5", "POP Password"), true},
+    {"pop3_port", QT_TRANSLATE_NOOP("rx5", "POP Port Number"), true},
+    {"ip_block_enable", QT_TRANSLATE_NOOP("rx5", "IP Block"), true},
+    {"ipb_client1_addr", QT_TRANSLATE_NOOP("rx5", "Login Permission Address 1"), true},
+    {"ipb_client2_addr", QT_TRANSLATE_NOOP("rx5", "Login Permission Address 2"), true},
+    {"ipb_client3_addr", QT_TRANSLATE_NOOP("rx5", "Login Permission Address 3"), true},
+    {"time_diff", QT_TRANSLATE_NOOP("rx5", "Time Difference"), true},
 }};
 
 namespace {

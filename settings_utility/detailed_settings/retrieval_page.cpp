@@ -7,11 +7,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
 #include "common/ui/focus_frame.h"
 #include "common/ui/radio_focus.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
@@ -25,19 +27,21 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
       m_list(new QTreeWidget(this)),
       m_settingsHistory(new PopupComboBox(this)),
       m_loginHistory(new PopupComboBox(this)),
-      m_domainRadio(new QRadioButton(QStringLiteral("D&omain"), this)),
-      m_addressRadio(new QRadioButton(QStringLiteral("IP &Address"), this)),
+      m_domainRadio(withText(new QRadioButton(this), QT_TRANSLATE_NOOP("rx5", "D&omain"))),
+      m_addressRadio(withText(new QRadioButton(this), QT_TRANSLATE_NOOP("rx5", "IP &Address"))),
       m_domain(new QLineEdit(this)),
       m_address(new Ipv4Field(*m_session.services.prompter, this)),
       m_loginId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
       m_port(digitsField(this)),
-      m_getSettings(new QPushButton(QStringLiteral("&Get Settings"), this)),
+      m_getSettings(withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Get Settings"))),
       m_status(new QLabel(this)),
-      m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)),
-      m_changeSettings(new QPushButton(QStringLiteral("Change &Settings"), this)) {
+      m_cancel(withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Cancel"))),
+      m_changeSettings(
+          withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "Change &Settings"))) {
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Setting Item"), QStringLiteral("Settings")});
+    m_list->setHeaderLabels({QCoreApplication::translate("rx5", "Setting Item"),
+                             QCoreApplication::translate("rx5", "Settings")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setItemsExpandable(false);
@@ -54,8 +58,9 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
         widestLabel =
             std::max(widestLabel, m_list->fontMetrics().horizontalAdvance(qtText(label.label)));
     }
-    const int itemWidth = std::max(scaledPixels(210, m_list->font()),
-                                   widestLabel + 3 * m_list->fontMetrics().averageCharWidth());
+    const int itemWidth = std::max(
+        scaledPixels(210, m_list->font()),
+        widestLabel + static_cast<int>(std::lround(3 * averageLatinCharWidth(m_list->font()))));
     const int valueWidth = itemWidth * 190 / 210;
     m_list->setColumnWidth(0, itemWidth);
     m_list->setColumnWidth(1, valueWidth);
@@ -68,23 +73,25 @@ CRX5Dset::CRX5Dset(PageContext context, QWidget* parent)
     m_status->setMinimumWidth(scaledPixels(90, m_status->font()));
 
     auto* history = new QHBoxLayout;
-    history->addWidget(buddyLabel("Se&ttings History", m_settingsHistory, this));
+    history->addWidget(
+        buddyLabel(QT_TRANSLATE_NOOP("rx5", "Se&ttings History"), m_settingsHistory, this));
     history->addWidget(m_settingsHistory, 1);
 
-    auto* frame = new QGroupBox(QStringLiteral("Settings"), this);
+    auto* frame = withText(new QGroupBox(this), QT_TRANSLATE_NOOP("rx5", "Settings"));
     auto* fields = new QGridLayout(frame);
-    fields->addWidget(buddyLabel("Histor&y", m_loginHistory, frame), 0, 0);
+    fields->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "Histor&y"), m_loginHistory, frame), 0,
+                      0);
     fields->addWidget(m_loginHistory, 0, 1);
     fields->addWidget(m_domainRadio, 1, 0);
     fields->addWidget(m_domain, 1, 1);
     fields->addWidget(m_addressRadio, 2, 0);
     fields->addWidget(m_address, 2, 1);
     m_address->setAccessibleName(QStringLiteral("IP Address"));
-    fields->addWidget(buddyLabel("&Login ID", m_loginId, frame), 3, 0);
+    fields->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "&Login ID"), m_loginId, frame), 3, 0);
     fields->addWidget(m_loginId, 3, 1);
-    fields->addWidget(buddyLabel("&Password", m_password, frame), 4, 0);
+    fields->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "&Password"), m_password, frame), 4, 0);
     fields->addWidget(m_password, 4, 1);
-    fields->addWidget(buddyLabel("Port &Number", m_port, frame), 5, 0);
+    fields->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "Port &Number"), m_port, frame), 5, 0);
     fields->addWidget(m_port, 5, 1);
 
     // "Cancel" takes the place of "Get Settings" while a read runs.
@@ -150,7 +157,7 @@ void CRX5Dset::showEvent(QShowEvent* event) {
 
 void CRX5Dset::showListMenu(const QPoint& position) {
     QMenu menu(this);
-    QAction* show = menu.addAction(QStringLiteral("Show Passwords"));
+    QAction* show = menu.addAction(QCoreApplication::translate("rx5", "Show Passwords"));
     show->setCheckable(true);
     show->setChecked(m_showPasswords);
     connect(show, &QAction::toggled, this, [this](bool on) {
@@ -198,7 +205,7 @@ void CRX5Dset::showSettingsRows(const std::vector<SettingsRow>& rows) {
     m_list->clear();
     for (const SettingsRow& row : rows) {
         auto* item = new QTreeWidgetItem(m_list);
-        item->setText(0, qtText(row.label));
+        item->setText(0, shownText(row.label.c_str()));
         item->setText(1, qtText(rowValueText(row, m_showPasswords)));
     }
 }
@@ -225,7 +232,7 @@ void CRX5Dset::showSettingsHistory(const std::vector<std::string>& entries) {
 }
 
 void CRX5Dset::setStatusText(std::string_view text) {
-    m_status->setText(qtText(text));
+    m_status->setText(shownMessage(std::string(text)));
 }
 
 // "Cancel" takes the place of "Get Settings" while a read runs, and the focus with it when

@@ -1,5 +1,6 @@
 #include "settings_utility/detailed_settings/settings_editor_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
 #include "common/ui/radio_focus.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 
 namespace rx5::detailed {
@@ -21,8 +23,8 @@ namespace {
 constexpr const char* kHelpTopic = "detailed.html#editor";
 
 CNetDSetDlg::Switch makeSwitch(QWidget* parent) {
-    return {new QRadioButton(QStringLiteral("ON"), parent),
-            new QRadioButton(QStringLiteral("OFF"), parent)};
+    return {withText(new QRadioButton(parent), QT_TRANSLATE_NOOP("rx5", "ON")),
+            withText(new QRadioButton(parent), QT_TRANSLATE_NOOP("rx5", "OFF"))};
 }
 
 QLineEdit* passwordField(QWidget* parent) {
@@ -32,10 +34,10 @@ QLineEdit* passwordField(QWidget* parent) {
 }
 
 // A group box with its rows: a label (or none) and a field each.
-QGroupBox* group(QWidget* parent, const QString& title,
+QGroupBox* group(QWidget* parent, const char* title,
                  std::initializer_list<std::pair<const char*, QWidget*>> rows,
                  const CNetDSetDlg::Switch* onOff = nullptr) {
-    auto* box = new QGroupBox(title, parent);
+    auto* box = withText(new QGroupBox(parent), title);
     auto* grid = new QGridLayout(box);
     int row = 0;
     if (onOff != nullptr) {
@@ -64,7 +66,7 @@ void setSwitch(const CNetDSetDlg::Switch& pair, bool on) {
 CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const PageContext& context,
                          QWidget* parent)
     : QDialog(parent), m_showHelp(context.showHelp) {
-    setWindowTitle(QStringLiteral("Detailed network Settings"));
+    setWindowTitle(QCoreApplication::translate("rx5", "Detailed network Settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildLayout(*session.services.prompter);
 
@@ -92,6 +94,13 @@ CNetDSetDlg::CNetDSetDlg(DetailedSession& session, ParamValues values, const Pag
     };
     connect(m_w.help, &QPushButton::clicked, this, showHelp);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
+    // A field reached by its Alt key on a screen too low for the groups scrolls into view, as
+    // one reached by Tab does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_scroll->widget()->isAncestorOf(now)) {
+            m_scroll->ensureWidgetVisible(now);
+        }
+    });
     // Tab goes as the dialog reads: into each radio pair at the chosen radio, and in the
     // Recipient group each radio before its field.
     for (const Switch* pair : {&m_w.dns, &m_w.wlan, &m_w.pop, &m_w.ipBlock}) {
@@ -124,7 +133,8 @@ void CNetDSetDlg::buildLayout(Prompter& prompter) {
     m_w.wlan = makeSwitch(this);
     m_w.essId = new QLineEdit(this);
     m_w.wepKeyType = new QComboBox(this);
-    m_w.wepKeyType->addItems({QStringLiteral("Hexadecimal"), QStringLiteral("Character string")});
+    m_w.wepKeyType->addItems({QCoreApplication::translate("rx5", "Hexadecimal"),
+                              QCoreApplication::translate("rx5", "Character string")});
     m_w.wepKey = passwordField(this);
     m_w.httpPort = digitsField(this);
     m_w.ftpPort = digitsField(this);
@@ -143,18 +153,18 @@ void CNetDSetDlg::buildLayout(Prompter& prompter) {
     for (Ipv4Field*& field : m_w.permitted) {
         field = address();
     }
-    m_w.recipientDomain = new QRadioButton(QStringLiteral("Domain"), this);
-    m_w.recipientAddress = new QRadioButton(QStringLiteral("IP Address"), this);
+    m_w.recipientDomain = withText(new QRadioButton(this), QT_TRANSLATE_NOOP("rx5", "Domain"));
+    m_w.recipientAddress = withText(new QRadioButton(this), QT_TRANSLATE_NOOP("rx5", "IP Address"));
     m_w.recipientDomainText = new QLineEdit(this);
     m_w.recipientAddressField = address();
     m_w.recipientLoginId = new QLineEdit(this);
     m_w.recipientPassword = passwordField(this);
     m_w.recipientPort = digitsField(this);
-    m_w.send = new QPushButton(QStringLiteral("&Send Settings"), this);
-    m_w.restart = new QPushButton(QStringLiteral("RX-5 &Restart"), this);
-    m_w.help = new QPushButton(QStringLiteral("&Help"), this);
-    m_w.close = new QPushButton(QStringLiteral("Cl&ose"), this);
-    m_w.cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_w.send = withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Send Settings"));
+    m_w.restart = withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "RX-5 &Restart"));
+    m_w.help = withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Help"));
+    m_w.close = withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "Cl&ose"));
+    m_w.cancel = withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Cancel"));
     m_w.status = new QLabel(this);
     m_w.status->setAlignment(Qt::AlignCenter);
     m_w.status->setMinimumHeight(m_w.status->fontMetrics().height() + 6);
@@ -177,62 +187,69 @@ void CNetDSetDlg::buildLayout(Prompter& prompter) {
         field->setFixedWidth(scaledPixels(48, font()));
     }
 
-    auto* ports = new QGroupBox(QStringLiteral("Port Number"), this);
+    auto* ports = withText(new QGroupBox(this), QT_TRANSLATE_NOOP("rx5", "Port Number"));
     auto* portRow = new QHBoxLayout(ports);
-    for (const auto& [label, field] :
-         {std::pair{"H&TTP", m_w.httpPort}, {"&FTP", m_w.ftpPort}, {"DTP", m_w.dtpPort}}) {
+    for (const auto& [label, field] : {std::pair{QT_TRANSLATE_NOOP("rx5", "H&TTP"), m_w.httpPort},
+                                       {QT_TRANSLATE_NOOP("rx5", "&FTP"), m_w.ftpPort},
+                                       {QT_TRANSLATE_NOOP("rx5", "DTP"), m_w.dtpPort}}) {
         portRow->addWidget(buddyLabel(label, field, ports));
         portRow->addWidget(field);
     }
     portRow->addStretch();
 
-    auto* recipient = new QGroupBox(QStringLiteral("Recipient"), this);
+    auto* recipient = withText(new QGroupBox(this), QT_TRANSLATE_NOOP("rx5", "Recipient"));
     auto* recipientGrid = new QGridLayout(recipient);
     recipientGrid->addWidget(m_w.recipientDomain, 0, 0);
     recipientGrid->addWidget(m_w.recipientDomainText, 0, 1);
     recipientGrid->addWidget(m_w.recipientAddress, 1, 0);
     recipientGrid->addWidget(m_w.recipientAddressField, 1, 1);
-    recipientGrid->addWidget(new QLabel(QStringLiteral("Login ID"), recipient), 2, 0);
+    recipientGrid->addWidget(new QLabel(QCoreApplication::translate("rx5", "Login ID"), recipient),
+                             2, 0);
     recipientGrid->addWidget(m_w.recipientLoginId, 2, 1);
-    recipientGrid->addWidget(new QLabel(QStringLiteral("Login Password"), recipient), 3, 0);
+    recipientGrid->addWidget(
+        new QLabel(QCoreApplication::translate("rx5", "Login Password"), recipient), 3, 0);
     recipientGrid->addWidget(m_w.recipientPassword, 3, 1);
-    recipientGrid->addWidget(new QLabel(QStringLiteral("Port Number"), recipient), 4, 0);
+    recipientGrid->addWidget(
+        new QLabel(QCoreApplication::translate("rx5", "Port Number"), recipient), 4, 0);
     recipientGrid->addWidget(m_w.recipientPort, 4, 1, Qt::AlignLeft);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(group(this, QStringLiteral("Address, Login ID,Password Settings"),
-                          {{"&IP Address", m_w.ipAddress},
-                           {"Subnet &Mask", m_w.subnetMask},
-                           {"&Gateway Address", m_w.gateway},
-                           {"&Login ID", m_w.loginId},
-                           {"Login &Password", m_w.loginPassword}}));
-    left->addWidget(group(this, QStringLiteral("DNS Settings"),
-                          {{"&DNS Server Address (Primary)", m_w.dnsPrimary},
-                           {"DNS Server Address (Secondar&y)", m_w.dnsSecondary}},
-                          &m_w.dns));
-    left->addWidget(group(this, QStringLiteral("Wireless LAN Settings"),
-                          {{"Wireless LAN &ESS-ID", m_w.essId},
-                           {"Wireless LAN WEP &Key Type", m_w.wepKeyType},
-                           {"Wireless LAN &WEP Key Code", m_w.wepKey}},
+    left->addWidget(group(this, QT_TRANSLATE_NOOP("rx5", "Address, Login ID,Password Settings"),
+                          {{QT_TRANSLATE_NOOP("rx5", "&IP Address"), m_w.ipAddress},
+                           {QT_TRANSLATE_NOOP("rx5", "Subnet &Mask"), m_w.subnetMask},
+                           {QT_TRANSLATE_NOOP("rx5", "&Gateway Address"), m_w.gateway},
+                           {QT_TRANSLATE_NOOP("rx5", "&Login ID"), m_w.loginId},
+                           {QT_TRANSLATE_NOOP("rx5", "Login &Password"), m_w.loginPassword}}));
+    left->addWidget(
+        group(this, QT_TRANSLATE_NOOP("rx5", "DNS Settings"),
+              {{QT_TRANSLATE_NOOP("rx5", "&DNS Server Address (Primary)"), m_w.dnsPrimary},
+               {QT_TRANSLATE_NOOP("rx5", "DNS Server Address (Secondar&y)"), m_w.dnsSecondary}},
+              &m_w.dns));
+    left->addWidget(group(this, QT_TRANSLATE_NOOP("rx5", "Wireless LAN Settings"),
+                          {{QT_TRANSLATE_NOOP("rx5", "Wireless LAN &ESS-ID"), m_w.essId},
+                           {QT_TRANSLATE_NOOP("rx5", "Wireless LAN WEP &Key Type"), m_w.wepKeyType},
+                           {QT_TRANSLATE_NOOP("rx5", "Wireless LAN &WEP Key Code"), m_w.wepKey}},
                           &m_w.wlan));
     left->addWidget(ports);
-    left->addWidget(group(this, QStringLiteral("Time Differe&nce"), {{"GMT", m_w.timeDiff}}));
+    left->addWidget(group(this, QT_TRANSLATE_NOOP("rx5", "Time Differe&nce"),
+                          {{QT_TRANSLATE_NOOP("rx5", "GMT"), m_w.timeDiff}}));
     left->addStretch();
 
     auto* right = new QVBoxLayout;
-    right->addWidget(
-        group(this, QStringLiteral("Mail Settings"), {{"SMTP Ser&ver Name", m_w.smtpServerName}}));
-    right->addWidget(group(this, QStringLiteral("POP Before SMTP"),
-                           {{"POP Server N&ame", m_w.popServerName},
-                            {"&User ID", m_w.popUserId},
-                            {"Password", m_w.popPassword},
-                            {"Port Num&ber", m_w.popPort}},
+    right->addWidget(group(this, QT_TRANSLATE_NOOP("rx5", "Mail Settings"),
+                           {{QT_TRANSLATE_NOOP("rx5", "SMTP Ser&ver Name"), m_w.smtpServerName}}));
+    right->addWidget(group(this, QT_TRANSLATE_NOOP("rx5", "POP Before SMTP"),
+                           {{QT_TRANSLATE_NOOP("rx5", "POP Server N&ame"), m_w.popServerName},
+                            {QT_TRANSLATE_NOOP("rx5", "&User ID"), m_w.popUserId},
+                            {QT_TRANSLATE_NOOP("rx5", "Password"), m_w.popPassword},
+                            {QT_TRANSLATE_NOOP("rx5", "Port Num&ber"), m_w.popPort}},
                            &m_w.pop));
-    right->addWidget(group(this, QStringLiteral("IP Block"),
-                           {{"Login Permission Address &1", m_w.permitted[0]},
-                            {"Login Permission Address &2", m_w.permitted[1]},
-                            {"Login Permission Address &3", m_w.permitted[2]}},
-                           &m_w.ipBlock));
+    right->addWidget(
+        group(this, QT_TRANSLATE_NOOP("rx5", "IP Block"),
+              {{QT_TRANSLATE_NOOP("rx5", "Login Permission Address &1"), m_w.permitted[0]},
+               {QT_TRANSLATE_NOOP("rx5", "Login Permission Address &2"), m_w.permitted[1]},
+               {QT_TRANSLATE_NOOP("rx5", "Login Permission Address &3"), m_w.permitted[2]}},
+              &m_w.ipBlock));
     right->addWidget(recipient);
     right->addStretch();
 
@@ -262,9 +279,13 @@ void CNetDSetDlg::buildLayout(Prompter& prompter) {
     layout->addLayout(m_buttons);
 
     // As large as the groups need, within the screen's free area: the layout's size with the
-    // groups shown whole.
-    m_scroll->setMinimumSize(m_scroll->widget()->sizeHint() +
-                             QSize(m_scroll->verticalScrollBar()->sizeHint().width(), 0));
+    // groups shown whole, and room for the scroll bar they take on a smaller screen. Two pixels
+    // more, as a desktop at a fractional scale factor may give the window one less than asked,
+    // which would add a horizontal scroll bar.
+    constexpr int kScaleRoundingRoom = 2;
+    m_scroll->setMinimumSize(
+        m_scroll->widget()->sizeHint() +
+        QSize(m_scroll->verticalScrollBar()->sizeHint().width() + kScaleRoundingRoom, 0));
     layout->invalidate();
     m_fullSize = sizeHint().expandedTo(minimumSizeHint());
     m_scroll->setMinimumSize(0, 0);
@@ -414,7 +435,7 @@ void CNetDSetDlg::focusField(EditorField field) {
 }
 
 void CNetDSetDlg::setStatus(std::string_view text, bool inProgress) {
-    m_w.status->setText(qtText(text));
+    m_w.status->setText(shownMessage(std::string(text)));
     // "Communication in Progress" in the default text colour on yellow.
     QPalette palette = this->palette();
     if (inProgress) {

@@ -5,17 +5,20 @@
 #include <optional>
 #include <string_view>
 
+#include "common/translatable_text.h"
 #include "settings_utility/discovery/device_table.h"
 
 namespace rx5::discovery {
 
-inline constexpr std::string_view kIpAddressError = "IP Address Error";
-inline constexpr std::string_view kAddressSettingError = "Address Setting Error";
-inline constexpr std::string_view kSameIpExists = "The same IP address already exists.";
+inline constexpr std::string_view kIpAddressError = QT_TRANSLATE_NOOP("rx5", "IP Address Error");
+inline constexpr std::string_view kAddressSettingError =
+    QT_TRANSLATE_NOOP("rx5", "Address Setting Error");
+inline constexpr std::string_view kSameIpExists =
+    QT_TRANSLATE_NOOP("rx5", "The same IP address already exists.");
 inline constexpr std::string_view kLoginIdNotStorable =
-    "The Login ID contains a character that the device cannot store.";
+    QT_TRANSLATE_NOOP("rx5", "The Login ID contains a character that the device cannot store.");
 inline constexpr std::string_view kPasswordNotStorable =
-    "The Password contains a character that the device cannot store.";
+    QT_TRANSLATE_NOOP("rx5", "The Password contains a character that the device cannot store.");
 
 // What the "Network Settings" dialog's address fields hold when "Send" is pressed, blank parts
 // read as 0.

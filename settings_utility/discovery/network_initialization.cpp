@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "common/cp932.h"
+#include "common/translatable_text.h"
 
 #include <algorithm>
 #include <array>
@@ -130,12 +131,12 @@ bool NetworkInitialization::openSocket() {
     }
     std::unique_ptr<CInitSock> socket(new (std::nothrow) CInitSock);
     if (!socket) {
-        m_prompter.show("Sock Alloc Err!!", PromptIcon::Warning);
+        m_prompter.show(QT_TRANSLATE_NOOP("rx5", "Sock Alloc Err!!"), PromptIcon::Warning);
         return false;
     }
     if (!socket->bindToPort(m_receivePort)) {
         socket.reset();
-        m_prompter.show("Create Err!!", PromptIcon::Warning);
+        m_prompter.show(QT_TRANSLATE_NOOP("rx5", "Create Err!!"), PromptIcon::Warning);
         return false;
     }
     if (!m_searchNetwork.empty()) {
@@ -147,7 +148,7 @@ bool NetworkInitialization::openSocket() {
     }
     if (!socket->permitBroadcast()) {
         socket.reset();
-        m_prompter.show("Sock Opt Err!!", PromptIcon::Warning);
+        m_prompter.show(QT_TRANSLATE_NOOP("rx5", "Sock Opt Err!!"), PromptIcon::Warning);
         return false;
     }
     connect(socket.get(), &QUdpSocket::readyRead, this, &NetworkInitialization::onDatagramReady);
@@ -200,11 +201,12 @@ void NetworkInitialization::receiveSearchReply() {
         m_socket->readDatagram(reinterpret_cast<char*>(reply.bytes.data()), kDeviceInfoSize);
     if (length == 0) {
         releaseSocket();
-        m_prompter.show("Search Failure(Reception Error)", PromptIcon::Warning);
+        m_prompter.show(QT_TRANSLATE_NOOP("rx5", "Search Failure(Reception Error)"),
+                        PromptIcon::Warning);
         return;
     }
     if (!hasSearchReplyHeader(reply.bytes)) {
-        showAfterReceiving("Data Header Error", PromptIcon::Warning);
+        showAfterReceiving(QT_TRANSLATE_NOOP("rx5", "Data Header Error"), PromptIcon::Warning);
         return;
     }
     // A full table drops further devices without a message; the search ends at its timer.
@@ -365,20 +367,21 @@ void NetworkInitialization::showAfterReceiving(std::string text, PromptIcon icon
 const char* settingOutcomeText(SettingOutcome outcome) {
     switch (outcome) {
         case SettingOutcome::Completed:
-            return "Settings Completed";
+            return QT_TRANSLATE_NOOP("rx5", "Settings Completed");
         case SettingOutcome::WrongLogin:
-            return "Settings Failure : Please Check ID and Password";
+            return QT_TRANSLATE_NOOP("rx5", "Settings Failure : Please Check ID and Password");
         case SettingOutcome::Busy:
-            return "Settings Failure : Communicating";
+            return QT_TRANSLATE_NOOP("rx5", "Settings Failure : Communicating");
         case SettingOutcome::ResultError:
-            return "Settings Result Error";
+            return QT_TRANSLATE_NOOP("rx5", "Settings Result Error");
         case SettingOutcome::HeaderError:
-            return "Data Header Error";
+            return QT_TRANSLATE_NOOP("rx5", "Data Header Error");
         case SettingOutcome::EmptyReply:
-            return "Settings Failure(Reception Size 0)";
+            return QT_TRANSLATE_NOOP("rx5", "Settings Failure(Reception Size 0)");
         case SettingOutcome::NoAnswer:
             static_assert(kSettingReplyWait == std::chrono::seconds(10), "the text names the wait");
-            return "The device did not answer the setting within 10 seconds.";
+            return QT_TRANSLATE_NOOP("rx5",
+                                     "The device did not answer the setting within 10 seconds.");
     }
     return "";
 }

@@ -11,6 +11,7 @@
 
 #include "common/ui/buddy_label.h"
 #include "common/ui/dialog_scale.h"
+#include "common/ui/translations.h"
 
 namespace rx5::discovery {
 
@@ -23,9 +24,9 @@ CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter,
       m_mac(new QLineEdit(this)),
       m_loginId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
-      m_send(new QPushButton(QStringLiteral("&Send"), this)),
-      m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)) {
-    setWindowTitle(QStringLiteral("Network Settings"));
+      m_send(withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Send"))),
+      m_cancel(withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Cancel"))) {
+    setWindowTitle(QCoreApplication::translate("rx5", "Network Settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Modal to the main window only, so that the help F1 opens takes input meanwhile.
     setWindowModality(Qt::WindowModal);
@@ -42,14 +43,15 @@ CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter,
     m_mac->setAlignment(Qt::AlignCenter);
     m_password->setEchoMode(QLineEdit::Password);
 
-    auto* items = new QGroupBox(QStringLiteral("Setting Item"), this);
+    auto* items = withText(new QGroupBox(this), QT_TRANSLATE_NOOP("rx5", "Setting Item"));
     auto* itemLayout = new QGridLayout(items);
-    itemLayout->addWidget(buddyLabel("IP &Address", m_ip, items), 0, 0);
+    itemLayout->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "IP &Address"), m_ip, items), 0, 0);
     itemLayout->addWidget(m_ip, 0, 1);
     m_ip->setAccessibleName(QStringLiteral("IP Address"));
-    itemLayout->addWidget(buddyLabel("&MAC Address", m_mac, items), 1, 0);
+    itemLayout->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "&MAC Address"), m_mac, items), 1, 0);
     itemLayout->addWidget(m_mac, 1, 1);
-    itemLayout->addWidget(buddyLabel("Su&bnet mask", m_mask, items), 2, 0);
+    itemLayout->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "Su&bnet mask"), m_mask, items), 2,
+                          0);
     itemLayout->addWidget(m_mask, 2, 1);
     itemLayout->setColumnStretch(2, 1);  // the fields keep their widths; the rest stays empty
     // The MAC address as wide as the address fields above and below it, or as its text needs.
@@ -57,14 +59,18 @@ CInitSet::CInitSet(NetworkInitialization& network, Prompter& prompter,
                                   lineEditWidthFor(*m_mac, QStringLiteral("00-00-00-00-00-00"))));
 
     auto* login = new QGridLayout;
-    login->addWidget(buddyLabel("&Login ID", m_loginId, this), 0, 0);
+    login->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "&Login ID"), m_loginId, this), 0, 0);
     login->addWidget(m_loginId, 0, 1);
-    login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is vyx-user."), this), 0,
-                     2);
-    login->addWidget(buddyLabel("&Password", m_password, this), 1, 0);
+    login->addWidget(
+        new QLabel(QCoreApplication::translate("rx5", "Factory Default Setting is vyx-user."),
+                   this),
+        0, 2);
+    login->addWidget(buddyLabel(QT_TRANSLATE_NOOP("rx5", "&Password"), m_password, this), 1, 0);
     login->addWidget(m_password, 1, 1);
-    login->addWidget(new QLabel(QStringLiteral("Factory Default Setting is qmr-tulvex."), this), 1,
-                     2);
+    login->addWidget(
+        new QLabel(QCoreApplication::translate("rx5", "Factory Default Setting is qmr-tulvex."),
+                   this),
+        1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,10 +1,13 @@
 #include "settings_utility/discovery/result_list_model.h"
 
+#include <QCoreApplication>
+
 namespace rx5::discovery {
 namespace {
 
-constexpr const char* kTitles[ResultListModel::ColumnCount] = {"IP Address", "Subnet Mask",
-                                                               "MAC Address"};
+constexpr const char* kTitles[ResultListModel::ColumnCount] = {
+    QT_TRANSLATE_NOOP("rx5", "IP Address"), QT_TRANSLATE_NOOP("rx5", "Subnet Mask"),
+    QT_TRANSLATE_NOOP("rx5", "MAC Address")};
 
 template <typename Cells>
 void appendLine(std::string& text, const Cells& cells, char separator) {
@@ -36,7 +39,8 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
         section >= ColumnCount) {
         return {};
     }
-    return QString::fromLatin1(kTitles[section]);
+    // The windows' catalogue context; English where none is installed (and in rx5ctl).
+    return QCoreApplication::translate("rx5", kTitles[section]);
 }
 
 std::string ResultListModel::rowsText(const std::vector<int>& rows, char separator) const {

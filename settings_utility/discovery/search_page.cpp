@@ -17,6 +17,7 @@
 
 #include "common/ui/dialog_scale.h"
 #include "common/ui/focus_frame.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 #include "settings_utility/discovery/network_settings_dialog.h"
 #include "settings_utility/discovery/page_geometry.h"
@@ -26,7 +27,7 @@ namespace rx5::discovery {
 namespace {
 
 constexpr int kMacTextLimit = 31;
-constexpr const char* kSelectDevice = "Please select a Device.";
+constexpr const char* kSelectDevice = QT_TRANSLATE_NOOP("rx5", "Please select a Device.");
 
 // Report lists show no tree decoration; widths follow the dialog font so no address is clipped.
 void setUpReportList(QTreeView* view, const std::vector<int>& originalWidths) {
@@ -81,11 +82,13 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
       m_picture(pagePicture().copy(0, 0, 100, 80)),
       m_resultView(new QTreeView(this)),
       m_adapterList(new QTreeWidget(this)),
-      m_searchButton(new QPushButton(QStringLiteral("&Search"), this)),
-      m_changeButton(new QPushButton(QStringLiteral("&Change Settings"), this)),
-      m_sendPortLabel(new QLabel(QStringLiteral("Send\nVYX :62017\nRX-5:62102"), this)),
+      m_searchButton(withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Search"))),
+      m_changeButton(withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "&Change Settings"))),
+      m_sendPortLabel(
+          new QLabel(QCoreApplication::translate("rx5", "Send\nVYX :62017\nRX-5:62102"), this)),
       m_sendPortField(makePortField(this, m_network.sendPort())),
-      m_receivePortLabel(new QLabel(QStringLiteral("Recv\nVYX :62015\nRX-5:62100"), this)),
+      m_receivePortLabel(
+          new QLabel(QCoreApplication::translate("rx5", "Recv\nVYX :62015\nRX-5:62100"), this)),
       m_receivePortField(makePortField(this, m_network.receivePort())) {
     m_picture.setMask(m_picture.createMaskFromColor(Qt::white));
 
@@ -112,8 +115,9 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
     buttons->addStretch();
 
     auto* adapterLabels = new QHBoxLayout;
-    adapterLabels->addWidget(new QLabel(QStringLiteral("Computer's IP Address  /"), this));
-    adapterLabels->addWidget(new QLabel(QStringLiteral("Subnet mask"), this));
+    adapterLabels->addWidget(
+        new QLabel(QCoreApplication::translate("rx5", "Computer's IP Address  /"), this));
+    adapterLabels->addWidget(new QLabel(QCoreApplication::translate("rx5", "Subnet mask"), this));
     adapterLabels->addStretch();
 
     auto* ports = new QGridLayout;
@@ -131,7 +135,8 @@ CRX5Init::CRX5Init(Prompter& prompter, NetworkInitialization::Options options,
     lower->addStretch();
 
     auto* layout = new QGridLayout(this);
-    auto* resultsLabel = new QLabel(QStringLiteral("RX-5 Search &Results"), this);
+    auto* resultsLabel =
+        new QLabel(QCoreApplication::translate("rx5", "RX-5 Search &Results"), this);
     resultsLabel->setBuddy(m_resultView);
     layout->addWidget(resultsLabel, 0, 0);
     layout->addWidget(m_resultView, 1, 0);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "common/ui/translations.h"
+
 namespace rx5::discovery {
 
 SearchingWindow::SearchingWindow(QWidget* owner)
@@ -14,8 +16,9 @@ SearchingWindow::SearchingWindow(QWidget* owner)
     setStyleSheet(QStringLiteral("#SearchingWindow { border: 1px solid palette(dark); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 16, 32, 16);
-    for (const char* line : {"Searching ...", "Please wait"}) {
-        auto* label = new QLabel(QString::fromLatin1(line), this);
+    for (const char* line :
+         {QT_TRANSLATE_NOOP("rx5", "Searching ..."), QT_TRANSLATE_NOOP("rx5", "Please wait")}) {
+        auto* label = new QLabel(shownText(line), this);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }

@@ -5,17 +5,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/ui/translations.h"
 #include "settings_utility/shell/program_icon.h"
 
 namespace rx5::shell {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("RX-5 Settings Utility Version Info"));
+    setWindowTitle(QCoreApplication::translate("rx5", "RX-5 Settings Utility Version Info"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* icon = new QLabel(this);
     icon->setPixmap(programIcon().pixmap(32, 32));
-    auto* text = new QLabel(QStringLiteral("RX-5 Settings Utility Version 1.00(E)"), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* text = new QLabel(
+        QCoreApplication::translate("rx5", "RX-5 Settings Utility Version 1.00(E)"), this);
+    auto* ok = withText(new QPushButton(this), QT_TRANSLATE_NOOP("rx5", "OK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,5 +1,7 @@
 #include "settings_utility/shell/application.h"
 
+#include "common/ui/translations.h"
+
 namespace rx5::shell {
 
 CRX5UtyApp::CRX5UtyApp(Prompter& prompter, QSettings& store, Options options)
@@ -10,7 +12,8 @@ CRX5UtyApp::~CRX5UtyApp() = default;
 bool CRX5UtyApp::start() {
     m_instanceLock = std::make_unique<SingleInstanceLock>(m_options.lockFolder);
     if (!m_instanceLock->acquired()) {
-        m_prompter.show("The RX5Uty is already open.", PromptIcon::Information);
+        m_prompter.show(QT_TRANSLATE_NOOP("rx5", "The RX5Uty is already open."),
+                        PromptIcon::Information);
         return false;
     }
     CMainFrame::Context context{m_prompter,
@@ -22,7 +25,7 @@ bool CRX5UtyApp::start() {
                                 m_options.http};
     m_mainFrame = std::make_unique<CMainFrame>(std::move(context));
     m_mainFrame->show();
-    m_mainFrame->setWindowTitle(QStringLiteral("RX-5 Settings Utility"));
+    m_mainFrame->setWindowTitle(QCoreApplication::translate("rx5", "RX-5 Settings Utility"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "common/program_files.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 
 namespace rx5::shell {
@@ -13,15 +14,20 @@ constexpr const char* kStartPage = "index.html";
 }
 
 QString findHelpFolder(const QString& programFolder) {
-    const auto startPage =
-        findProgramFile(programFolder.toStdString(), std::filesystem::path("help") / kStartPage);
-    return startPage ? QString::fromStdString(startPage->parent_path().string()) : QString();
+    for (const QString& folder : helpFolderNames()) {
+        const auto startPage = findProgramFile(
+            programFolder.toStdString(), std::filesystem::path(folder.toStdString()) / kStartPage);
+        if (startPage) {
+            return QString::fromStdString(startPage->parent_path().string());
+        }
+    }
+    return {};
 }
 
 HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
     : QTextBrowser(parent), m_folder(helpFolder) {
     setWindowFlag(Qt::Window);
-    setWindowTitle(QStringLiteral("How to Use RX-5 Settings Utility"));
+    setWindowTitle(QCoreApplication::translate("rx5", "How to Use RX-5 Settings Utility"));
     setOpenExternalLinks(false);
     setSearchPaths({helpFolder});
     setSource(QUrl::fromLocalFile(QDir(helpFolder).filePath(QLatin1String(kStartPage))));

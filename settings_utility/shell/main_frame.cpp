@@ -10,6 +10,7 @@
 
 #include "common/address_text.h"
 #include "common/ui/frame_hints.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_placement.h"
 #include "settings_utility/detailed_settings/local_addresses.h"
 #include "settings_utility/shell/about_dialog.h"
@@ -44,36 +45,40 @@ CMainFrame::CMainFrame(Context context)
 }
 
 void CMainFrame::buildMenus() {
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Menu"));
-    QMenu* history = menu->addMenu(QStringLiteral("Login History"));
-    m_historyOn = history->addAction(QStringLiteral("ON"), this, [this] { setLoginHistory(true); });
-    m_historyOff =
-        history->addAction(QStringLiteral("OFF"), this, [this] { setLoginHistory(false); });
-    m_clearHistory = menu->addAction(QStringLiteral("Clear Login History"), this, [this] {
-        const ClearedHistories cleared = clearLoginHistory(m_dataFolder, m_prompter);
-        detailedPage()->controller().historiesCleared(cleared.loginHistory,
-                                                      cleared.settingsHistory);
-    });
-    QMenu* times = menu->addMenu(QStringLiteral("Communication Time Setting"));
-    const char* const labels[] = {"1 (Fastest)", "2", "3", "4", "5 (Slowest)"};
+    QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("rx5", "&Menu"));
+    QMenu* history = menu->addMenu(QCoreApplication::translate("rx5", "Login History"));
+    m_historyOn = history->addAction(QCoreApplication::translate("rx5", "ON"), this,
+                                     [this] { setLoginHistory(true); });
+    m_historyOff = history->addAction(QCoreApplication::translate("rx5", "OFF"), this,
+                                      [this] { setLoginHistory(false); });
+    m_clearHistory =
+        menu->addAction(QCoreApplication::translate("rx5", "Clear Login History"), this, [this] {
+            const ClearedHistories cleared = clearLoginHistory(m_dataFolder, m_prompter);
+            detailedPage()->controller().historiesCleared(cleared.loginHistory,
+                                                          cleared.settingsHistory);
+        });
+    QMenu* times = menu->addMenu(QCoreApplication::translate("rx5", "Communication Time Setting"));
+    const char* const labels[] = {QT_TRANSLATE_NOOP("rx5", "1 (Fastest)"), "2", "3", "4",
+                                  QT_TRANSLATE_NOOP("rx5", "5 (Slowest)")};
     for (std::size_t level = 0; level < m_timeActions.size(); ++level) {
         const int seconds = kCommunicationTimes[level];
-        m_timeActions[level] = times->addAction(QString::fromLatin1(labels[level]), this,
+        m_timeActions[level] = times->addAction(shownText(labels[level]), this,
                                                 [this, seconds] { setCommunicationTime(seconds); });
     }
-    m_searchNetworkMenu = menu->addMenu(QStringLiteral("Search Network"));
+    m_searchNetworkMenu = menu->addMenu(QCoreApplication::translate("rx5", "Search Network"));
     menu->addSeparator();
-    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    menu->addAction(QCoreApplication::translate("rx5", "E&xit"), this, &QWidget::close);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    m_help = help->addAction(QStringLiteral("How to Use RX-5 Settings Utility"), this,
-                             &CMainFrame::showHelp);
+    QMenu* help = menuBar()->addMenu(QCoreApplication::translate("rx5", "&Help"));
+    m_help = help->addAction(QCoreApplication::translate("rx5", "How to Use RX-5 Settings Utility"),
+                             this, &CMainFrame::showHelp);
     m_help->setShortcut(QKeySequence::HelpContents);
-    m_about = help->addAction(QStringLiteral("&About RX-5 Settings Utility ...."), this, [this] {
-        AboutDialog about(this);
-        placeOverParent(about);
-        about.exec();
-    });
+    m_about = help->addAction(
+        QCoreApplication::translate("rx5", "&About RX-5 Settings Utility ...."), this, [this] {
+            AboutDialog about(this);
+            placeOverParent(about);
+            about.exec();
+        });
 
     for (QAction* action : {m_historyOn, m_historyOff}) {
         action->setCheckable(true);
@@ -98,7 +103,7 @@ void CMainFrame::updateSearchNetworkMenu() {
         action->setCheckable(true);
         action->setChecked(cardName == chosen);
     };
-    addChoice(QStringLiteral("All networks"), {});
+    addChoice(QCoreApplication::translate("rx5", "All networks"), {});
     bool chosenListed = chosen.empty();
     for (const discovery::NetworkCard& card : network.networkCards()) {
         if (card.addresses.empty()) {

@@ -2,6 +2,10 @@
 
 #include <QTabBar>
 
+#include <utility>
+
+#include "common/ui/translations.h"
+
 namespace rx5::shell {
 
 CPPGSheet::CPPGSheet(Prompter& prompter, discovery::NetworkInitialization::Options networkOptions,
@@ -14,8 +18,13 @@ CPPGSheet::CPPGSheet(Prompter& prompter, discovery::NetworkInitialization::Optio
     // The style draws no focus on a tab: the pages are chosen with Alt and their underlined
     // letter, or Ctrl+Tab, and Tab goes through the page only.
     tabBar()->setFocusPolicy(Qt::NoFocus);
-    addTab(m_searchPage, QStringLiteral("Network &Initialization"));
-    addTab(m_detailedPage, QStringLiteral("&Detailed Network Settings"));
+    // The tabs keep their English names for assistive tools and scripts.
+    for (const auto& [page, title] :
+         {std::pair<QWidget*, const char*>{m_searchPage,
+                                           QT_TRANSLATE_NOOP("rx5", "Network &Initialization")},
+          {m_detailedPage, QT_TRANSLATE_NOOP("rx5", "&Detailed Network Settings")}}) {
+        tabBar()->setAccessibleTabName(addTab(page, shownText(title)), accessibleText(title));
+    }
 }
 
 }  // namespace rx5::shell

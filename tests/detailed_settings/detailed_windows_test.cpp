@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -784,4 +786,23 @@ TEST_F(DetailedWindowsTest, ListAndEditorKeepTheirProportions) {
     }
     ASSERT_TRUE(page.grab().save(QDir(folder).filePath(QStringLiteral("rx5uty-detailed.png"))));
     ASSERT_TRUE(editor->grab().save(QDir(folder).filePath(QStringLiteral("rx5uty-editor.png"))));
+}
+
+// On a screen too low for the groups they scroll up and down only, even when the desktop, at a
+// fractional scale factor, gives the editor a pixel less than its full width; a field reached by
+// its Alt key scrolls into view.
+TEST_F(DetailedWindowsTest, GroupsScrollOnlyUpAndDownOnALowScreen) {
+    auto editor = makeEditor(deviceValues());
+    const auto* scroll = editor->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll != nullptr);
+    editor->resize(editor->fullSize().width() - 1, editor->fullSize().height() / 2);
+    QTest::qWait(50);  // the layout follows the new size
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    ASSERT_FALSE(scroll->horizontalScrollBar()->isVisible());
+
+    const QWidget* timeDifference = editor->widgets().timeDiff;
+    ASSERT_TRUE(timeDifference->visibleRegion().isEmpty());
+    QTest::keyClick(editor.get(), Qt::Key_N, Qt::AltModifier);  // "Time Difference"
+    ASSERT_EQ(QApplication::focusWidget(), timeDifference);
+    ASSERT_FALSE(timeDifference->visibleRegion().isEmpty());
 }

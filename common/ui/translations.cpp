@@ -1,0 +1,74 @@
+#include "common/ui/translations.h"
+
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "common/program_files.h"
+
+namespace rx5 {
+namespace {
+
+// Set once at start, before the first window, on the user-interface thread.
+bool japaneseInstalled = false;
+
+}  // namespace
+
+QString accessibleText(const char* english) {
+    QString text = QString::fromUtf8(english);
+    // "&&" shows one "&"; a single "&" marks the mnemonic.
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QString shownMessage(const std::string& english) {
+    const QString whole = shownText(english.c_str());
+    const std::size_t open = english.rfind('(');
+    if (whole != QString::fromStdString(english) || open == std::string::npos || open == 0 ||
+        english.back() != ')') {
+        return whole;
+    }
+    // A space before the bracket stays where it is.
+    const std::size_t prefixEnd = english.find_last_not_of(' ', open - 1) + 1;
+    const std::string prefix = english.substr(0, prefixEnd);
+    const std::string result = english.substr(open + 1, english.size() - open - 2);
+    return shownText(prefix.c_str()) +
+           QString::fromStdString(english.substr(prefixEnd, open - prefixEnd)) + QLatin1Char('(') +
+           shownText(result.c_str()) + QLatin1Char(')');
+}
+
+bool wantsJapanese(const QLocale& locale) {
+    const QStringList languages = locale.uiLanguages();
+    const QLocale messages = languages.isEmpty() ? locale : QLocale(languages.first());
+    return messages.language() == QLocale::Japanese;
+}
+
+bool installTranslations(QCoreApplication& application, const QString& programFolder) {
+    if (!wantsJapanese(QLocale::system())) {
+        return false;
+    }
+    // Owned by the application, so that they live as long as its windows.
+    auto* qtCatalogue = new QTranslator(&application);
+    if (qtCatalogue->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qtCatalogue);
+    }
+    const auto file = findProgramFile(programFolder.toStdString(), "translations/rx5_ja.qm");
+    auto* ownCatalogue = new QTranslator(&application);
+    if (!file || !ownCatalogue->load(QString::fromStdString(file->string()))) {
+        return false;
+    }
+    QCoreApplication::installTranslator(ownCatalogue);
+    japaneseInstalled = true;
+    return true;
+}
+
+QStringList helpFolderNames() {
+    if (japaneseInstalled) {
+        return {QStringLiteral("help/ja"), QStringLiteral("help")};
+    }
+    return {QStringLiteral("help")};
+}
+
+}  // namespace rx5
