@@ -39,8 +39,8 @@ public:
     void setStatusText(std::string_view) override {}
     void showGetSettings(bool, bool) override {}
     void showCancel(bool) override {}
-    void startTimer() override {}
-    void stopTimer() override {}
+    void startResultPoll() override {}
+    void stopResultPoll() override {}
     void runEditor(const ParamValues&) override {}
 
 private:
@@ -60,8 +60,8 @@ public:
         }
     }
     void showButtons(const EditorButtons&) override {}
-    void startTimer() override {}
-    void stopTimer() override {}
+    void startResultPoll() override {}
+    void stopResultPoll() override {}
 
     EditorFields& editableFields() { return m_fields; }
 

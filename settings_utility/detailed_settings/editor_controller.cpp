@@ -118,13 +118,13 @@ void EditorController::startExchange(TransmissionKind kind) {
     buttons.cancel =
         settings ? EditorButtons::CancelPlace::AtSend : EditorButtons::CancelPlace::AtRestart;
     m_view.showButtons(buttons);
-    m_view.startTimer();
+    m_view.startResultPoll();
 }
 
 void EditorController::timerTick() {
     const std::int32_t state = m_session.board->exchangeState.load();
     if (state == kExchangeSettingsSent) {
-        m_view.stopTimer();
+        m_view.stopResultPoll();
         m_lastOutcome = state;
         const PromptAnswer answer = m_session.services.prompter->show(
             std::string(text::kRestartQuestion), PromptIcon::Warning, PromptButtons::YesNo);
@@ -140,7 +140,7 @@ void EditorController::timerTick() {
             copySendFileToHistory(m_session.services.dataFolder, m_working[kIpAddrSelf]);
         }
     } else if (state == kExchangeRestartSent) {
-        m_view.stopTimer();
+        m_view.stopResultPoll();
         m_lastOutcome = state;
         m_view.setStatus(text::kTransferComplete, false);
         inform(text::kRestartTakesAMinute);
@@ -149,7 +149,7 @@ void EditorController::timerTick() {
         m_lastOutcome = state;
         m_view.setStatus(text::kSendingFailure, false);
         showIdle();
-        m_view.stopTimer();
+        m_view.stopResultPoll();
     }
     // Brought back every second, whatever may have painted over it.
     if (m_session.board->exchangeState.load() == kExchangeRunning) {
@@ -165,7 +165,7 @@ void EditorController::cancel() {
     }
     m_session.board->exchangeState.store(kExchangeCancelled);
     m_lastOutcome = kExchangeCancelled;
-    m_view.stopTimer();
+    m_view.stopResultPoll();
 }
 
 void EditorController::showIdle() {

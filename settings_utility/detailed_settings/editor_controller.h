@@ -37,8 +37,8 @@ public:
     virtual void setStatus(std::string_view text, bool inProgress) = 0;
     virtual void showButtons(const EditorButtons& buttons) = 0;
     // The result poll timer: one tick a second, each calling EditorController::timerTick().
-    virtual void startTimer() = 0;
-    virtual void stopTimer() = 0;
+    virtual void startResultPoll() = 0;
+    virtual void stopResultPoll() = 0;
 };
 
 // The editor's logic: the checks of "Send Settings", the send and restart on workers, the

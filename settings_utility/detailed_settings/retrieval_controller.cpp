@@ -173,13 +173,13 @@ void RetrievalController::getSettings() {
     m_view.setStatusText(text::kPleaseWait);
     m_view.showGetSettings(false, false);
     m_view.showCancel(true);
-    m_view.startTimer();
+    m_view.startResultPoll();
 }
 
 void RetrievalController::timerTick() {
     const std::int32_t state = m_session.board->receptionState.load();
     if (state == kReceptionReceived) {
-        m_view.stopTimer();
+        m_view.stopResultPoll();
         m_session.board->receptionState.store(kReceptionIdle);
         m_lastOutcome = state;
         fillSettingsRows();
@@ -246,7 +246,7 @@ void RetrievalController::recordLogin() {
 }
 
 void RetrievalController::endReading() {
-    m_view.stopTimer();
+    m_view.stopResultPoll();
     m_view.setStatusText("");
     m_view.showGetSettings(true, true);
     m_view.showCancel(false);

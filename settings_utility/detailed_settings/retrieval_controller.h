@@ -53,8 +53,8 @@ public:
     virtual void showGetSettings(bool visible, bool enabled) = 0;
     virtual void showCancel(bool visible) = 0;
     // The result poll timer: one tick a second, each calling RetrievalController::timerTick().
-    virtual void startTimer() = 0;
-    virtual void stopTimer() = 0;
+    virtual void startResultPoll() = 0;
+    virtual void stopResultPoll() = 0;
     // Runs the editor modally with the list's values; returns when it is closed.
     virtual void runEditor(const ParamValues& values) = 0;
 };

@@ -254,12 +254,12 @@ void CRX5Dset::showCancel(bool visible) {
 
 // The timer runs exactly while the page waits for a device: the page shows a busy cursor then,
 // which still says that "Cancel" and the rest of the window take input.
-void CRX5Dset::startTimer() {
+void CRX5Dset::startResultPoll() {
     m_resultPollTimer.start();
     setCursor(Qt::BusyCursor);
 }
 
-void CRX5Dset::stopTimer() {
+void CRX5Dset::stopResultPoll() {
     m_resultPollTimer.stop();
     unsetCursor();
 }

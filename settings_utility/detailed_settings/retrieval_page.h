@@ -72,8 +72,8 @@ private:
     void setStatusText(std::string_view text) override;
     void showGetSettings(bool visible, bool enabled) override;
     void showCancel(bool visible) override;
-    void startTimer() override;
-    void stopTimer() override;
+    void startResultPoll() override;
+    void stopResultPoll() override;
     void runEditor(const ParamValues& values) override;
 
     void chooseDomain(bool domain);

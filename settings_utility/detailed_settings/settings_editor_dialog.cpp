@@ -480,12 +480,12 @@ void CNetDSetDlg::showButtons(const EditorButtons& buttons) {
 
 // The timer runs exactly while the editor waits for a device: a busy cursor says so, and that
 // "Cancel" still takes input.
-void CNetDSetDlg::startTimer() {
+void CNetDSetDlg::startResultPoll() {
     m_resultPollTimer.start();
     setCursor(Qt::BusyCursor);
 }
 
-void CNetDSetDlg::stopTimer() {
+void CNetDSetDlg::stopResultPoll() {
     m_resultPollTimer.stop();
     unsetCursor();
 }

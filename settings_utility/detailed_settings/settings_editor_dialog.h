@@ -93,8 +93,8 @@ private:
     void focusField(EditorField field) override;
     void setStatus(std::string_view text, bool inProgress) override;
     void showButtons(const EditorButtons& buttons) override;
-    void startTimer() override;
-    void stopTimer() override;
+    void startResultPoll() override;
+    void stopResultPoll() override;
 
     void buildLayout(Prompter& prompter);
     void showFields(const EditorFields& fields);

@@ -46,8 +46,8 @@ public:
         ++statusDraws;
     }
     void showButtons(const EditorButtons& shown) override { buttons = shown; }
-    void startTimer() override { timerRunning = true; }
-    void stopTimer() override { timerRunning = false; }
+    void startResultPoll() override { timerRunning = true; }
+    void stopResultPoll() override { timerRunning = false; }
 
     EditorFields typed;
     std::vector<EditorField> focused;

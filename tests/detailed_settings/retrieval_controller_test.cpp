@@ -48,8 +48,8 @@ public:
         getEnabled = enabled;
     }
     void showCancel(bool visible) override { cancelVisible = visible; }
-    void startTimer() override { timerRunning = true; }
-    void stopTimer() override { timerRunning = false; }
+    void startResultPoll() override { timerRunning = true; }
+    void stopResultPoll() override { timerRunning = false; }
     void runEditor(const ParamValues& values) override { editorValues.push_back(values); }
 
     bool idle() const {
