@@ -1015,5 +1015,49 @@ RX-5:62100</translation>
         <source> Install</source>
         <translation> インストール</translation>
     </message>
+    <message>
+        <source>ESS-ID</source>
+        <translation>ESS-ID</translation>
+    </message>
+    <message>
+        <source>Wireless LAN WEP KEY</source>
+        <translation>無線LAN WEPキー</translation>
+    </message>
+    <message>
+        <source>POP Port</source>
+        <translation>POPポート番号</translation>
+    </message>
+    <message>
+        <source>The character(s) below cannot be input.
+%1
+ (%2)</source>
+        <translation>次の文字は入力できません。
+%1
+ (%2)</translation>
+    </message>
+    <message>
+        <source>Space &lt; &gt;</source>
+        <translation>スペース &lt; &gt;</translation>
+    </message>
+    <message>
+        <source>The %1 contains a character that the device cannot store.</source>
+        <translation>%1 に機器が保存できない文字が含まれています。</translation>
+    </message>
+    <message>
+        <source>The settings are too large to send: the request would be %1 bytes, and at most %2 bytes can be sent to the device.</source>
+        <translation>設定が大きすぎるため送信できません。要求は %1 バイトになりますが、機器に送信できるのは %2 バイトまでです。</translation>
+    </message>
+    <message>
+        <source>Find Command Err rtn = %1, pszError = %2</source>
+        <translation>検索コマンドエラー rtn = %1, pszError = %2</translation>
+    </message>
+    <message>
+        <source>No network card &quot;%1&quot; is up with an IPv4 address.</source>
+        <translation>IPv4 アドレスを持つネットワークアダプター「%1」が有効になっていません。</translation>
+    </message>
+    <message>
+        <source>The network card &quot;%1&quot; cannot be used: %2</source>
+        <translation>ネットワークアダプター「%1」は使用できません: %2</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
+#include <vector>
+
+#include "common/message_template.h"
 #include "common/program_files.h"
 
 namespace rx5 {
@@ -10,8 +14,35 @@ namespace {
 
 // Set once at start, before the first window, on the user-interface thread.
 bool japaneseInstalled = false;
+std::vector<std::string> messageTemplates;
+
+// `translated` (a pattern) with each "%N" replaced by the N-th of `values` as shown.
+QString filledShown(const QString& translated, const std::vector<std::string>& values) {
+    QString text;
+    for (qsizetype at = 0; at < translated.size(); ++at) {
+        const QChar next = at + 1 < translated.size() ? translated[at + 1] : QChar();
+        const int number = next.digitValue();
+        if (translated[at] == QLatin1Char('%') && number >= 1 &&
+            static_cast<std::size_t>(number) <= values.size()) {
+            text += shownMessage(values[static_cast<std::size_t>(number - 1)]);
+            ++at;
+        } else {
+            text += translated[at];
+        }
+    }
+    return text;
+}
 
 }  // namespace
+
+void addMessageTemplates(std::span<const std::string_view> patterns) {
+    for (const std::string_view pattern : patterns) {
+        if (std::find(messageTemplates.begin(), messageTemplates.end(), pattern) ==
+            messageTemplates.end()) {
+            messageTemplates.emplace_back(pattern);
+        }
+    }
+}
 
 QString accessibleText(const char* english) {
     QString text = QString::fromUtf8(english);
@@ -24,9 +55,16 @@ QString accessibleText(const char* english) {
 
 QString shownMessage(const std::string& english) {
     const QString whole = shownText(english.c_str());
+    if (whole != QString::fromStdString(english)) {
+        return whole;
+    }
+    for (const std::string& pattern : messageTemplates) {
+        if (const auto values = matchTemplate(pattern, english)) {
+            return filledShown(shownText(pattern.c_str()), *values);
+        }
+    }
     const std::size_t open = english.rfind('(');
-    if (whole != QString::fromStdString(english) || open == std::string::npos || open == 0 ||
-        english.back() != ')') {
+    if (open == std::string::npos || open == 0 || english.back() != ')') {
         return whole;
     }
     // A space before the bracket stays where it is.

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace rx5 {
 
@@ -20,9 +22,15 @@ inline QString shownText(const char* english) {
 }
 
 // A message of the plain cores (English, marked there with QT_TRANSLATE_NOOP("rx5", ...)) in the
-// language of the installed catalogue. One that ends in a bracketed result, "Sending
-// Failure(Time Out)", is translated in its two parts when the catalogue lacks it whole.
+// language of the installed catalogue. One made from a pattern given to addMessageTemplates() is
+// shown by the translated pattern, its values translated where the catalogue has them; one that
+// ends in a bracketed result, "Sending Failure(Time Out)", is translated in its two parts when
+// the catalogue lacks it whole.
 QString shownMessage(const std::string& english);
+
+// Makes the patterns of messages with values in them (common/message_template.h) known to
+// shownMessage(), once each. Called on the user-interface thread before the windows show them.
+void addMessageTemplates(std::span<const std::string_view> patterns);
 
 // The English text without its mnemonic marks: the accessible name of a control, which stays
 // English in every language, so that scripts and the desktop check find controls by it.

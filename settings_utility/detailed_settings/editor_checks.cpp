@@ -4,6 +4,7 @@
 
 #include "common/address_text.h"
 #include "common/cp932.h"
+#include "common/message_template.h"
 #include "common/translatable_text.h"
 #include "settings_utility/detailed_settings/field_text.h"
 #include "settings_utility/detailed_settings/messages.h"
@@ -15,8 +16,6 @@ using Outcome = SendCheckResult::Outcome;
 
 constexpr std::size_t kTimeDiffReach = 31;
 constexpr std::size_t kShortAddressBytes = 7;
-
-constexpr std::string_view kCannotInput = "The character(s) below cannot be input.\n";
 
 struct ByteCode {
     unsigned char byte;
@@ -89,7 +88,8 @@ public:
             return m_result;
         }
         m_working[kWlanEnable] = onOff(m_fields.wlanOn);
-        if (!limitedText(m_fields.essId, {"ESS-ID", EditorField::EssId, kWlanGroupId}, 32,
+        if (!limitedText(m_fields.essId,
+                         {QT_TRANSLATE_NOOP("rx5", "ESS-ID"), EditorField::EssId, kWlanGroupId}, 32,
                          QT_TRANSLATE_NOOP(
                              "rx5", "The ESS-ID should contain no more than 32 characters.")) ||
             !wepKey() ||
@@ -101,7 +101,9 @@ public:
                   QT_TRANSLATE_NOOP("rx5", "DTP Port Number is abnormal")) ||
             !limitedText(
                 m_fields.smtpServerName,
-                {"SMTP Server Name", EditorField::SmtpServerName, kSmtpServerName}, 63,
+                {QT_TRANSLATE_NOOP("rx5", "SMTP Server Name"), EditorField::SmtpServerName,
+                 kSmtpServerName},
+                63,
                 QT_TRANSLATE_NOOP(
                     "rx5", "The SMTP server name should contain no more than 63 characters."))) {
             return m_result;
@@ -109,15 +111,20 @@ public:
         m_working[kPop3Enable] = onOff(m_fields.popOn);
         if (!limitedText(
                 m_fields.popServerName,
-                {"POP Server Name", EditorField::PopServerName, kPop3ServerName}, 63,
+                {QT_TRANSLATE_NOOP("rx5", "POP Server Name"), EditorField::PopServerName,
+                 kPop3ServerName},
+                63,
                 QT_TRANSLATE_NOOP(
                     "rx5", "The POP Server Name should contain no more than 63 characters.")) ||
             !limitedText(
-                m_fields.popUserId, {"POP User ID", EditorField::PopUserId, kPop3UserId}, 47,
+                m_fields.popUserId,
+                {QT_TRANSLATE_NOOP("rx5", "POP User ID"), EditorField::PopUserId, kPop3UserId}, 47,
                 QT_TRANSLATE_NOOP("rx5",
                                   "The POP User ID should contain no more than 47 characters.")) ||
             !limitedText(
-                m_fields.popPassword, {"POP Password", EditorField::PopPassword, kPop3Passwd}, 31,
+                m_fields.popPassword,
+                {QT_TRANSLATE_NOOP("rx5", "POP Password"), EditorField::PopPassword, kPop3Passwd},
+                31,
                 QT_TRANSLATE_NOOP("rx5",
                                   "The POP Password should contain no more than 31 characters.")) ||
             !popPort()) {
@@ -197,16 +204,17 @@ private:
                 std::string& encoded) {
         auto result = EncodeValue(bytes, refuseSpace);
         if (!result) {
-            return fail(std::string(kCannotInput) + (refuseSpace ? "Space < >\n" : "< >\n") + " (" +
-                            std::string(field.name) + ")",
-                        field.focus);
+            return fail(
+                fillTemplate(text::kCannotInputPattern,
+                             {refuseSpace ? text::kSpaceAndBrackets : text::kBrackets, field.name}),
+                field.focus);
         }
         encoded = std::move(*result);
         return true;
     }
 
     bool deviceLoginId() {
-        const TextField field{"Login ID", EditorField::LoginId, kLoginId};
+        const TextField field{QT_TRANSLATE_NOOP("rx5", "Login ID"), EditorField::LoginId, kLoginId};
         const auto bytes = toDevice(m_fields.loginId, field);
         if (!bytes) {
             return false;
@@ -226,7 +234,8 @@ private:
     }
 
     bool devicePassword() {
-        const TextField field{"Password", EditorField::LoginPassword, kLoginPasswd};
+        const TextField field{QT_TRANSLATE_NOOP("rx5", "Password"), EditorField::LoginPassword,
+                              kLoginPasswd};
         const auto bytes = toDevice(m_fields.loginPassword, field);
         if (!bytes) {
             return false;
@@ -256,7 +265,8 @@ private:
     }
 
     bool wepKey() {
-        const TextField field{"Wireless LAN WEP KEY", EditorField::WepKey, kWlanWepKey};
+        const TextField field{QT_TRANSLATE_NOOP("rx5", "Wireless LAN WEP KEY"), EditorField::WepKey,
+                              kWlanWepKey};
         const auto bytes = toDevice(m_fields.wepKey, field);
         std::string encoded;
         if (!bytes || !encode(*bytes, false, field, encoded)) {
@@ -307,7 +317,8 @@ private:
     }
 
     bool popPort() {
-        const TextField field{"POP Port", EditorField::PopPort, kPop3Port};
+        const TextField field{QT_TRANSLATE_NOOP("rx5", "POP Port"), EditorField::PopPort,
+                              kPop3Port};
         const auto bytes = toDevice(m_fields.popPort, field);
         if (!bytes) {
             return false;

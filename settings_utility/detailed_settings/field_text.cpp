@@ -4,6 +4,8 @@
 
 #include "common/address_text.h"
 #include "common/cp932.h"
+#include "common/message_template.h"
+#include "settings_utility/detailed_settings/messages.h"
 
 namespace rx5::detailed {
 namespace {
@@ -61,7 +63,7 @@ std::string displayText(std::string_view cp932) {
 }
 
 std::string notStorableMessage(std::string_view fieldName) {
-    return "The " + std::string(fieldName) + " contains a character that the device cannot store.";
+    return fillTemplate(text::kNotStorablePattern, {fieldName});
 }
 
 std::optional<std::int64_t> scanDecimal(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "settings_utility/detailed_settings/messages.h"
 
+#include "common/message_template.h"
 #include "settings_utility/detailed_settings/device_requests.h"
 
 namespace rx5::detailed::text {
@@ -10,9 +11,8 @@ std::string withResultText(std::string_view prefix, int code) {
 }
 
 std::string requestTooLarge(std::size_t requestBytes) {
-    return "The settings are too large to send: the request would be " +
-           std::to_string(requestBytes) + " bytes, and at most " +
-           std::to_string(kMaxRequestBytes) + " bytes can be sent to the device.";
+    return fillTemplate(kRequestTooLargePattern,
+                        {std::to_string(requestBytes), std::to_string(kMaxRequestBytes)});
 }
 
 }  // namespace rx5::detailed::text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -80,6 +81,24 @@ inline constexpr std::string_view kRestartNeeded = QT_TRANSLATE_NOOP(
     "rx5", "To activate the settings it is necessary to restart the communication function.");
 inline constexpr std::string_view kRestartTakesAMinute =
     QT_TRANSLATE_NOOP("rx5", "It may take the RX-5 about 1 minute to restart.");
+
+// The editor's messages with values in them (common/message_template.h).
+// A text field's value has characters the device's parameter text cannot carry: the characters
+// ("Space < >" or "< >") and the field's name.
+inline constexpr std::string_view kCannotInputPattern =
+    QT_TRANSLATE_NOOP("rx5", "The character(s) below cannot be input.\n%1\n (%2)");
+inline constexpr std::string_view kSpaceAndBrackets = QT_TRANSLATE_NOOP("rx5", "Space < >");
+inline constexpr std::string_view kBrackets = "< >";
+// A text field's value has a character without a CP932 form: the field's name.
+inline constexpr std::string_view kNotStorablePattern =
+    QT_TRANSLATE_NOOP("rx5", "The %1 contains a character that the device cannot store.");
+// The request's size and the most the device takes, in bytes.
+inline constexpr std::string_view kRequestTooLargePattern =
+    QT_TRANSLATE_NOOP("rx5",
+                      "The settings are too large to send: the request would be %1 bytes, and "
+                      "at most %2 bytes can be sent to the device.");
+inline constexpr std::array<std::string_view, 3> kMessagePatterns = {
+    kCannotInputPattern, kNotStorablePattern, kRequestTooLargePattern};
 
 // "<prefix>(<result text>)", or "<prefix>(Return Value Unknown)" for a code the table lacks.
 // The page's read has its own "unknown" text with a space before the bracket.

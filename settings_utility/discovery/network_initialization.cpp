@@ -3,11 +3,11 @@
 #include <QPointer>
 
 #include "common/cp932.h"
+#include "common/message_template.h"
 #include "common/translatable_text.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <new>
 #include <string>
 #include <utility>
@@ -16,18 +16,16 @@ namespace rx5::discovery {
 namespace {
 
 std::string findCommandError(const CInitSock::SendResult& result) {
-    char text[640];
-    std::snprintf(text, sizeof text, "Find Command Err rtn = %lld, pszError = %s", result.bytesSent,
-                  result.errorText.c_str());
-    return text;
+    return fillTemplate(kFindCommandErrorPattern,
+                        {std::to_string(result.bytesSent), result.errorText});
 }
 
 std::string noCardText(const std::string& name) {
-    return "No network card \"" + name + "\" is up with an IPv4 address.";
+    return fillTemplate(kNoCardPattern, {name});
 }
 
 std::string cardUnusableText(const std::string& name, const std::string& reason) {
-    return "The network card \"" + name + "\" cannot be used: " + reason;
+    return fillTemplate(kCardUnusablePattern, {name, reason});
 }
 
 QHostAddress hostAddress(const Ipv4Bytes& bytes) {

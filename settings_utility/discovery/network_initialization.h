@@ -4,14 +4,17 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/prompter.h"
+#include "common/translatable_text.h"
 #include "settings_utility/discovery/address_check.h"
 #include "settings_utility/discovery/datagrams.h"
 #include "settings_utility/discovery/device_table.h"
@@ -37,6 +40,18 @@ enum class SettingOutcome {
 
 // The message that reports an outcome, as the page shows it.
 const char* settingOutcomeText(SettingOutcome outcome);
+
+// The page's messages with values in them (common/message_template.h).
+// A search or a setting could not be sent: what the send returned and the system's error text.
+inline constexpr std::string_view kFindCommandErrorPattern =
+    QT_TRANSLATE_NOOP("rx5", "Find Command Err rtn = %1, pszError = %2");
+// The network card chosen for the search: its name; and why it cannot be used.
+inline constexpr std::string_view kNoCardPattern =
+    QT_TRANSLATE_NOOP("rx5", "No network card \"%1\" is up with an IPv4 address.");
+inline constexpr std::string_view kCardUnusablePattern =
+    QT_TRANSLATE_NOOP("rx5", "The network card \"%1\" cannot be used: %2");
+inline constexpr std::array<std::string_view, 3> kMessagePatterns = {
+    kFindCommandErrorPattern, kNoCardPattern, kCardUnusablePattern};
 
 enum class SettingStart {
     Refused,  // a search is collecting and holds the receive port

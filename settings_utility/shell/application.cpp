@@ -1,6 +1,8 @@
 #include "settings_utility/shell/application.h"
 
 #include "common/ui/translations.h"
+#include "settings_utility/detailed_settings/messages.h"
+#include "settings_utility/discovery/network_initialization.h"
 
 namespace rx5::shell {
 
@@ -16,6 +18,9 @@ bool CRX5UtyApp::start() {
                         PromptIcon::Information);
         return false;
     }
+    // The pages' messages with values in them, shown translated with their values.
+    addMessageTemplates(discovery::kMessagePatterns);
+    addMessageTemplates(detailed::text::kMessagePatterns);
     CMainFrame::Context context{m_prompter,
                                 m_store,
                                 detailed::prepareDataFolder(m_options.dataFolder),

@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <array>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "common/ui/buddy_label.h"
@@ -110,7 +113,14 @@ struct MessageCase {
 
 class JapaneseDesktopMessages : public ::testing::TestWithParam<MessageCase> {
 protected:
-    static void SetUpTestSuite() { installTranslations(*qApp, kProgramFolder); }
+    static void SetUpTestSuite() {
+        installTranslations(*qApp, kProgramFolder);
+        static constexpr std::array<std::string_view, 3> kPatterns = {
+            "The %1 contains a character that the device cannot store.",
+            "The character(s) below cannot be input.\n%1\n (%2)",
+            "The network card \"%1\" cannot be used: %2"};
+        addMessageTemplates(kPatterns);
+    }
 };
 
 TEST_P(JapaneseDesktopMessages, ShowsTheMessageInJapanese) {
@@ -119,18 +129,27 @@ TEST_P(JapaneseDesktopMessages, ShowsTheMessageInJapanese) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, JapaneseDesktopMessages,
-    ::testing::Values(MessageCase{"Reception Successful", "受信しました"},
-                      MessageCase{"Search Failure(Reception Error)",
-                                  "検索できませんでした(受信エラー)"},
-                      MessageCase{"Sending Failure(Communication Time-out)",
-                                  "送信できませんでした(通信タイムアウト)"},
-                      MessageCase{"Network Details : Communication Error (Socket Error)",
-                                  "ネットワーク詳細: 通信エラー (ソケットエラー)"},
-                      MessageCase{"Processing(3)", "処理中(3)"},
-                      // Not in the catalogue: shown as it is.
-                      MessageCase{"Find Command Err rtn = -1, pszError = x",
-                                  "Find Command Err rtn = -1, pszError = x"},
-                      MessageCase{"(", "("}, MessageCase{"", ""}));
+    ::testing::Values(
+        MessageCase{"Reception Successful", "受信しました"},
+        MessageCase{"Search Failure(Reception Error)", "検索できませんでした(受信エラー)"},
+        MessageCase{"Sending Failure(Communication Time-out)",
+                    "送信できませんでした(通信タイムアウト)"},
+        MessageCase{"Network Details : Communication Error (Socket Error)",
+                    "ネットワーク詳細: 通信エラー (ソケットエラー)"},
+        MessageCase{"Processing(3)", "処理中(3)"},
+        // Made from a pattern: the pattern and the values the catalogue has are
+        // translated, the others shown as they are.
+        MessageCase{"The POP User ID contains a character that the device cannot "
+                    "store.",
+                    "POPユーザーID に機器が保存できない文字が含まれています。"},
+        MessageCase{"The character(s) below cannot be input.\nSpace < >\n (ESS-ID)",
+                    "次の文字は入力できません。\nスペース < >\n (ESS-ID)"},
+        MessageCase{"The network card \"wlan0\" cannot be used: No such device",
+                    "ネットワークアダプター「wlan0」は使用できません: No such device"},
+        // Not in the catalogue: shown as it is.
+        MessageCase{"Find Command Err rtn = -1, pszError = x",
+                    "Find Command Err rtn = -1, pszError = x"},
+        MessageCase{"(", "("}, MessageCase{"", ""}));
 
 }  // namespace
 }  // namespace rx5
