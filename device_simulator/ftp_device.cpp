@@ -403,7 +403,6 @@ struct FtpDevice::Impl : std::enable_shared_from_this<Impl> {
     // one transfer. False when it could not be opened in time.
     awaitable<bool> openData(Session& session) {
         const std::optional<tcp::endpoint> active = std::exchange(session.active, std::nullopt);
-        session.data.emplace(m_context);
         session.awaitingData = true;
         asio::steady_timer guard(m_context, kDataConnectionWait);
         guard.async_wait(asio::bind_executor(
@@ -414,10 +413,16 @@ struct FtpDevice::Impl : std::enable_shared_from_this<Impl> {
             }));
         std::error_code ec;
         if (session.passive) {
-            co_await session.passive->async_accept(*session.data,
-                                                   asio::redirect_error(use_awaitable, ec));
+            // Accepted into a socket of its own: the accept completes off the strand, where
+            // the session's own socket must not be touched.
+            tcp::socket accepted =
+                co_await session.passive->async_accept(asio::redirect_error(use_awaitable, ec));
             session.passive.reset();
+            if (!ec) {
+                session.data.emplace(std::move(accepted));
+            }
         } else {
+            session.data.emplace(m_context);
             session.data->open(tcp::v4(), ec);
             if (!ec && currentFaults().blockDelay.count() > 0) {
                 session.data->set_option(asio::socket_base::receive_buffer_size(kSlowSocketBuffer),
