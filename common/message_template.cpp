@@ -13,9 +13,9 @@ int markerAt(std::string_view text, std::size_t at) {
     return 0;
 }
 
-}  // namespace
-
-std::string fillTemplate(std::string_view pattern, std::initializer_list<std::string_view> values) {
+// `pattern` with each "%N" replaced by the N-th of `values`, a list of strings or views.
+template <typename Values>
+std::string filled(std::string_view pattern, const Values& values) {
     std::string text;
     for (std::size_t at = 0; at < pattern.size();) {
         const int number = markerAt(pattern, at);
@@ -28,6 +28,16 @@ std::string fillTemplate(std::string_view pattern, std::initializer_list<std::st
         }
     }
     return text;
+}
+
+}  // namespace
+
+std::string fillTemplate(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    return filled(pattern, values);
+}
+
+std::string fillTemplate(std::string_view pattern, const std::vector<std::string>& values) {
+    return filled(pattern, values);
 }
 
 std::optional<std::vector<std::string>> matchTemplate(std::string_view pattern,

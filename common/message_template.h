@@ -14,6 +14,7 @@ namespace rx5 {
 
 // `pattern` with each "%N" replaced by the N-th of `values`; a "%N" without a value stays.
 std::string fillTemplate(std::string_view pattern, std::initializer_list<std::string_view> values);
+std::string fillTemplate(std::string_view pattern, const std::vector<std::string>& values);
 
 // The values `message` was made from by fillTemplate(pattern, ...), the N-th for "%N"; nothing
 // when it was not made from `pattern`. A value ends where the text after its "%N" first follows,

@@ -16,23 +16,6 @@ namespace {
 bool japaneseInstalled = false;
 std::vector<std::string> messageTemplates;
 
-// `translated` (a pattern) with each "%N" replaced by the N-th of `values` as shown.
-QString filledShown(const QString& translated, const std::vector<std::string>& values) {
-    QString text;
-    for (qsizetype at = 0; at < translated.size(); ++at) {
-        const QChar next = at + 1 < translated.size() ? translated[at + 1] : QChar();
-        const int number = next.digitValue();
-        if (translated[at] == QLatin1Char('%') && number >= 1 &&
-            static_cast<std::size_t>(number) <= values.size()) {
-            text += shownMessage(values[static_cast<std::size_t>(number - 1)]);
-            ++at;
-        } else {
-            text += translated[at];
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 void addMessageTemplates(std::span<const std::string_view> patterns) {
@@ -60,7 +43,12 @@ QString shownMessage(const std::string& english) {
     }
     for (const std::string& pattern : messageTemplates) {
         if (const auto values = matchTemplate(pattern, english)) {
-            return filledShown(shownText(pattern.c_str()), *values);
+            std::vector<std::string> shownValues;
+            for (const std::string& value : *values) {
+                shownValues.push_back(shownMessage(value).toStdString());
+            }
+            return QString::fromStdString(
+                fillTemplate(shownText(pattern.c_str()).toStdString(), shownValues));
         }
     }
     const std::size_t open = english.rfind('(');
